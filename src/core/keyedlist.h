@@ -1,0 +1,116 @@
+#pragma once
+// An ordered list of (key text, record) pairs, the container behind the session's
+// lists. Keys compare without regard to case and may repeat; look-ups return the
+// first match. An owning list deletes its records.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+template <class T>
+class KeyedList
+{
+public:
+    enum Ownership { Owns, Borrows };
+    struct Entry {
+        QString key;
+        T *record;
+    };
+
+    explicit KeyedList(Ownership ownership = Owns) : m_owns(ownership == Owns) {}
+    ~KeyedList() { clear(); }
+    KeyedList(const KeyedList &) = delete;
+    KeyedList &operator=(const KeyedList &) = delete;
+
+    bool ownsRecords() const { return m_owns; }
+    qsizetype size() const { return m_entries.size(); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    const Entry &at(qsizetype i) const { return m_entries.at(i); }
+    const QString &keyAt(qsizetype i) const { return m_entries.at(i).key; }
+    T *recordAt(qsizetype i) const { return m_entries.at(i).record; }
+    auto begin() const { return m_entries.cbegin(); }
+    auto end() const { return m_entries.cend(); }
+
+    void append(const QString &key, T *record)
+    {
+        m_entries.append(Entry{key, record});
+        if (m_indexValid) {
+            const QString folded = key.toCaseFolded();
+            if (!m_index.contains(folded)) // the first match wins
+                m_index.insert(folded, m_entries.size() - 1);
+        }
+    }
+
+    void insert(qsizetype i, const QString &key, T *record)
+    {
+        m_entries.insert(i, Entry{key, record});
+        m_indexValid = false;
+    }
+
+    // Removes the entry and returns its record without deleting it.
+    T *takeAt(qsizetype i)
+    {
+        T *record = m_entries.takeAt(i).record;
+        m_indexValid = false;
+        return record;
+    }
+
+    void removeAt(qsizetype i)
+    {
+        T *record = takeAt(i);
+        if (m_owns)
+            delete record;
+    }
+
+    void clear()
+    {
+        QList<Entry> old;
+        old.swap(m_entries);
+        m_index.clear();
+        m_indexValid = false;
+        if (m_owns) {
+            for (const Entry &entry : old)
+                delete entry.record;
+        }
+    }
+
+    qsizetype indexOf(const QString &key) const
+    {
+        if (!m_indexValid)
+            rebuildIndex();
+        // A case-folded key for the common all-digit id is the key itself.
+        const auto it = m_index.constFind(key.toCaseFolded());
+        return it == m_index.cend() ? -1 : it.value();
+    }
+
+    T *find(const QString &key) const
+    {
+        const qsizetype i = indexOf(key);
+        return i < 0 ? nullptr : m_entries.at(i).record;
+    }
+
+    qsizetype indexOfRecord(const T *record) const
+    {
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            if (m_entries.at(i).record == record)
+                return i;
+        }
+        return -1;
+    }
+
+private:
+    void rebuildIndex() const
+    {
+        m_index.clear();
+        m_index.reserve(m_entries.size());
+        // Walk backwards so that the first of equal keys is the one kept.
+        for (qsizetype i = m_entries.size() - 1; i >= 0; --i)
+            m_index.insert(m_entries.at(i).key.toCaseFolded(), i);
+        m_indexValid = true;
+    }
+
+    QList<Entry> m_entries;
+    bool m_owns;
+    mutable QHash<QString, qsizetype> m_index;
+    mutable bool m_indexValid = false;
+};

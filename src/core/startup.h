@@ -1,0 +1,34 @@
+#pragma once
+// The pieces of process start-up that need no window: the single-instance guard,
+// the version text and the data folder.
+
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+// Refuses a second running instance per user. A lock left behind by a process that
+// was killed is taken over.
+class InstanceGuard
+{
+public:
+    // The lock lives in the user's runtime folder unless a folder is given.
+    explicit InstanceGuard(const QString &folder = QString());
+    ~InstanceGuard();
+
+    // True when this process is the only instance; keeps the lock until destroyed.
+    bool acquire();
+    QString lockPath() const { return m_path; }
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+// The program version, four decimal numbers joined by ".".
+QString BuildAppVersion();
+
+// The data folder: <application-data folder>/OvikClient, created when missing. When
+// that folder is unknown or cannot be created, the executable's own folder.
+QString ResolveDataFolder(const QString &appDataFolder, const QString &executableFolder);
+QString ResolveDataFolder();

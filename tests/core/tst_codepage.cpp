@@ -1,0 +1,108 @@
+#include "core/codepage.h"
+
+#include <QTest>
+
+class TestCodePage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void encode_data();
+    void encode();
+    void roundTripsWhatThePageHas_data();
+    void roundTripsWhatThePageHas();
+    void base64();
+    void localeChoice_data();
+    void localeChoice();
+};
+
+void TestCodePage::encode_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("1252 ascii") << 1252 << QStringLiteral("Hello") << QByteArray("Hello");
+    QTest::newRow("1252 latin") << 1252 << QStringLiteral("caf\u00e9 \u20ac")
+                                << QByteArray("caf\xe9 \x80");
+    QTest::newRow("1252 cyrillic lost") << 1252 << QStringLiteral("a\u0416b")
+                                        << QByteArray("a?b");
+    QTest::newRow("1252 emoji lost") << 1252 << QStringLiteral("x\U0001F600y")
+                                     << QByteArray("x?y");
+    QTest::newRow("1251 cyrillic") << 1251 << QStringLiteral("\u0416\u0430")
+                                   << QByteArray("\xc6\xe0");
+    QTest::newRow("1251 accent lost") << 1251 << QStringLiteral("\u00e9") << QByteArray("?");
+    QTest::newRow("932 kana") << 932 << QStringLiteral("a\u3042") << QByteArray("a\x82\xa0");
+    QTest::newRow("932 cyrillic kept") << 932 << QStringLiteral("\u0416")
+                                       << QByteArray("\x84\x47");
+    QTest::newRow("932 accent lost") << 932 << QStringLiteral("\u00e9z") << QByteArray("?z");
+    QTest::newRow("empty") << 1252 << QString() << QByteArray();
+}
+
+void TestCodePage::encode()
+{
+    QFETCH(int, page);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    const QByteArray encoded = CodePage(page).encode(text);
+    QCOMPARE(encoded, bytes);
+    QVERIFY(!encoded.contains('\x1a'));
+}
+
+void TestCodePage::roundTripsWhatThePageHas_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1252") << 1252 << QStringLiteral("Gr\u00fc\u00dfe\r\nline \u00e6\u00f8\u00e5");
+    QTest::newRow("1251") << 1251 << QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442");
+    QTest::newRow("932") << 932 << QStringLiteral("\u3053\u3093\u306b\u3061\u306f");
+}
+
+void TestCodePage::roundTripsWhatThePageHas()
+{
+    QFETCH(int, page);
+    QFETCH(QString, text);
+    QCOMPARE(CodePage(page).roundTrip(text), text);
+}
+
+void TestCodePage::base64()
+{
+    const CodePage page(1252);
+    // 0xFB 0xEF 0xFF encodes to "++//" territory: the standard alphabet stays as is.
+    QCOMPARE(page.encodeBase64(QStringLiteral("\u00fb\u00ef\u00ff")), QByteArray("++//"));
+    QCOMPARE(page.encodeBase64(QStringLiteral("a")), QByteArray("YQ=="));
+    QCOMPARE(page.decodeBase64("YQ=="), QStringLiteral("a"));
+    QCOMPARE(page.decodeBase64("6Q=="), QStringLiteral("\u00e9"));
+    QCOMPARE(page.encodeBase64(QString()), QByteArray());
+}
+
+void TestCodePage::localeChoice_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("page");
+    QTest::newRow("C") << QStringLiteral("C") << 1252;
+    QTest::newRow("en_US") << QStringLiteral("en_US") << 1252;
+    QTest::newRow("de_DE") << QStringLiteral("de_DE") << 1252;
+    QTest::newRow("pl_PL") << QStringLiteral("pl_PL") << 1250;
+    QTest::newRow("ru_RU") << QStringLiteral("ru_RU") << 1251;
+    QTest::newRow("el_GR") << QStringLiteral("el_GR") << 1253;
+    QTest::newRow("tr_TR") << QStringLiteral("tr_TR") << 1254;
+    QTest::newRow("he_IL") << QStringLiteral("he_IL") << 1255;
+    QTest::newRow("ar_EG") << QStringLiteral("ar_EG") << 1256;
+    QTest::newRow("lt_LT") << QStringLiteral("lt_LT") << 1257;
+    QTest::newRow("vi_VN") << QStringLiteral("vi_VN") << 1258;
+    QTest::newRow("th_TH") << QStringLiteral("th_TH") << 874;
+    QTest::newRow("ja_JP") << QStringLiteral("ja_JP") << 932;
+    QTest::newRow("zh_CN") << QStringLiteral("zh_CN") << 936;
+    QTest::newRow("zh_TW") << QStringLiteral("zh_TW") << 950;
+    QTest::newRow("ko_KR") << QStringLiteral("ko_KR") << 949;
+}
+
+void TestCodePage::localeChoice()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, page);
+    QCOMPARE(CodePage::codePageForLocale(QLocale(locale)), page);
+}
+
+QTEST_GUILESS_MAIN(TestCodePage)
+#include "tst_codepage.moc"

@@ -1,0 +1,89 @@
+#include "core/keyedlist.h"
+#include "core/session.h"
+
+#include <QTest>
+
+namespace {
+struct Tracked {
+    explicit Tracked(int *deaths) : deaths(deaths) {}
+    ~Tracked() { ++*deaths; }
+    int *deaths;
+};
+} // namespace
+
+class TestKeyedList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstOfEqualKeysAndCaseInsensitive();
+    void ownershipDecidesDeletion();
+    void indexFollowsChanges();
+    void sessionFindsContactsNotGroups();
+};
+
+void TestKeyedList::firstOfEqualKeysAndCaseInsensitive()
+{
+    KeyedList<int> list(KeyedList<int>::Borrows);
+    int a = 1, b = 2, c = 3;
+    list.append(QStringLiteral("x"), &a);
+    list.append(QStringLiteral("X"), &b);
+    list.append(QStringLiteral("y"), &c);
+    QCOMPARE(list.find(QStringLiteral("X")), &a);
+    QCOMPARE(list.indexOf(QStringLiteral("Y")), 2);
+    QCOMPARE(list.find(QStringLiteral("z")), nullptr);
+}
+
+void TestKeyedList::ownershipDecidesDeletion()
+{
+    int deaths = 0;
+    auto *one = new Tracked(&deaths);
+    auto *two = new Tracked(&deaths);
+    {
+        KeyedList<Tracked> borrowing(KeyedList<Tracked>::Borrows);
+        borrowing.append(QStringLiteral("1"), one);
+        KeyedList<Tracked> owning;
+        owning.append(QStringLiteral("1"), one);
+        owning.append(QStringLiteral("2"), two);
+        Tracked *taken = owning.takeAt(1);
+        QCOMPARE(taken, two);
+        delete taken;
+        QCOMPARE(deaths, 1);
+    }
+    QCOMPARE(deaths, 2);
+}
+
+void TestKeyedList::indexFollowsChanges()
+{
+    KeyedList<int> list(KeyedList<int>::Borrows);
+    int v[4] = {0, 1, 2, 3};
+    list.append(QStringLiteral("a"), &v[0]);
+    QCOMPARE(list.find(QStringLiteral("a")), &v[0]); // builds the index
+    list.append(QStringLiteral("b"), &v[1]);
+    list.insert(0, QStringLiteral("b"), &v[2]);
+    QCOMPARE(list.find(QStringLiteral("b")), &v[2]);
+    list.takeAt(0);
+    QCOMPARE(list.find(QStringLiteral("b")), &v[1]);
+    list.clear();
+    QCOMPARE(list.find(QStringLiteral("a")), nullptr);
+}
+
+void TestKeyedList::sessionFindsContactsNotGroups()
+{
+    Session session;
+    auto *group = new ContactData(QStringLiteral("Friends"), 0);
+    group->id = 7;
+    session.GroupList.append(QStringLiteral("7"), group);
+    session.GroupsByParent.append(QStringLiteral("0"), group);
+    auto *contact = new ContactData(QStringLiteral("Anna"), 7);
+    contact->isGroup = false;
+    contact->id = 7;
+    session.ContactList.append(QStringLiteral("7"), contact);
+    QCOMPARE(session.findContactById(7), contact);
+    QCOMPARE(session.findContactById(8), nullptr);
+    session.freeLists();
+    QVERIFY(session.GroupList.isEmpty());
+    QVERIFY(session.GroupsByParent.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestKeyedList)
+#include "tst_keyedlist.moc"
