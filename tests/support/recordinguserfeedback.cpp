@@ -1,0 +1,50 @@
+#include "support/recordinguserfeedback.h"
+
+void RecordingUserFeedback::ShowBusy(QObject *, const QString &text)
+{
+    calls << QStringLiteral("busy:") + text;
+    busyTexts << text;
+    busyVisible = true;
+}
+
+void RecordingUserFeedback::SetBusyText(const QString &text)
+{
+    calls << QStringLiteral("text:") + text;
+    busyTexts << text;
+}
+
+void RecordingUserFeedback::HideBusy()
+{
+    calls << QStringLiteral("hide");
+    busyVisible = false;
+}
+
+void RecordingUserFeedback::ShowNotice(QObject *owner, const QString &text)
+{
+    calls << QStringLiteral("notice:") + text;
+    notices << text;
+    noticeOwners << owner;
+}
+
+bool RecordingUserFeedback::AskYesNo(QObject *, const QString &caption, const QString &text)
+{
+    calls << QStringLiteral("ask:") + caption + QLatin1Char('|') + text;
+    return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
+}
+
+void RecordingUserFeedback::ShowInformation(QObject *, const QString &caption,
+                                            const QString &text)
+{
+    calls << QStringLiteral("info:") + caption + QLatin1Char('|') + text;
+}
+
+void RecordingUserFeedback::OpenWebAddress(const QUrl &url)
+{
+    calls << QStringLiteral("open:") + url.toString();
+}
+
+bool RecordingUserFeedback::ReSignIn()
+{
+    calls << QStringLiteral("resignin");
+    return reSignInAnswers.isEmpty() ? false : reSignInAnswers.takeFirst();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// A UserFeedback that remembers every call in order and answers questions and
+// re-sign-ins from queues the test fills.
+
+#include "core/userfeedback.h"
+
+#include <QList>
+#include <QStringList>
+
+class RecordingUserFeedback : public UserFeedback
+{
+public:
+    void ShowBusy(QObject *owner, const QString &text) override;
+    void SetBusyText(const QString &text) override;
+    void HideBusy() override;
+    void ShowNotice(QObject *owner, const QString &text) override;
+    bool AskYesNo(QObject *owner, const QString &caption, const QString &text) override;
+    void ShowInformation(QObject *owner, const QString &caption, const QString &text) override;
+    void OpenWebAddress(const QUrl &url) override;
+    bool ReSignIn() override;
+
+    // Every call as one line: "busy:<text>", "text:<text>", "hide", "notice:<text>",
+    // "ask:<caption>|<text>", "info:<caption>|<text>", "open:<url>", "resignin".
+    QStringList calls;
+    // The busy texts in the order they were shown (ShowBusy and SetBusyText).
+    QStringList busyTexts;
+    QStringList notices;
+    QList<QObject *> noticeOwners;
+    bool busyVisible = false;
+    // Answers for AskYesNo and ReSignIn; when empty, No and cancel.
+    QList<bool> yesNoAnswers;
+    QList<bool> reSignInAnswers;
+};
