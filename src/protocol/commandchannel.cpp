@@ -1,0 +1,128 @@
+#include "protocol/commandchannel.h"
+
+#include "core/buildconfig.h"
+#include "core/session.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+
+CommandChannel::CommandChannel(Session &session, Config config, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_config(std::move(config))
+    , m_network(new QNetworkAccessManager(this))
+{
+    // Proxy credentials come only from the settings; a wrong password is a failed
+    // request, never a prompt.
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+CommandChannel::~CommandChannel() = default;
+
+QList<QSslCertificate> CommandChannel::builtInCa()
+{
+    return QSslCertificate::fromData(QByteArray(BuildConfig::serviceCaPem), QSsl::Pem);
+}
+
+QNetworkReply *CommandChannel::post(const QueueProcessorCommand &command)
+{
+    QUrl url = m_config.baseUrl;
+    url.setPath(url.path() + command.name + QStringLiteral(".php"));
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, m_config.userAgent);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(m_config.transferTimeoutMs);
+
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    if (url.host() == m_config.baseUrl.host() && !m_config.extraCa.isEmpty())
+        ssl.addCaCertificates(m_config.extraCa);
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    request.setSslConfiguration(ssl);
+
+    QNetworkProxy proxy(QNetworkProxy::NoProxy);
+    if (m_config.proxy) {
+        const ProxyConfig settings = m_config.proxy();
+        if (settings.proxy) {
+            bool portOk = false;
+            const quint16 port = settings.port.trimmed().toUShort(&portOk);
+            // A port that is not a number cannot be reached: aim at port 0, which
+            // fails like any other unreachable proxy.
+            proxy = QNetworkProxy(QNetworkProxy::HttpProxy, settings.host, portOk ? port : 0);
+            if (settings.auth) {
+                proxy.setUser(settings.user);
+                proxy.setPassword(settings.password);
+            }
+        }
+    }
+    m_network->setProxy(proxy);
+    // Connections are not kept between commands, so a changed proxy applies at once.
+    m_network->clearConnectionCache();
+
+    return m_network->post(request, command.parameters);
+}
+
+void CommandChannel::readAnswer(QNetworkReply *reply, QueueProcessorCommand &command)
+{
+    // Whatever body came back is the answer, whatever the HTTP status; only a
+    // request that got no HTTP answer at all counts as undelivered.
+    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (!answered) {
+        command.result = QString::fromLatin1(command.parameters);
+        command.lines.clear();
+        return;
+    }
+    QStringList lines = SplitAnswerLines(QString::fromUtf8(reply->readAll()));
+    command.result = lines.isEmpty() ? QString() : lines.takeFirst();
+    command.lines = lines;
+}
+
+void CommandChannel::ProcessCommand(QueueProcessorCommand &command)
+{
+    m_session.CommandBusy = true;
+    ++m_inFlight;
+    command.result.clear();
+    command.lines.clear();
+
+    QNetworkReply *reply = post(command);
+    if (!reply->isFinished()) {
+        // Each command waits in its own loop: a command started from a timer while
+        // this one waits runs its own loop to the end, and a finish of this reply
+        // meanwhile makes this loop end as soon as control is back here.
+        QEventLoop loop;
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    readAnswer(reply, command);
+    reply->deleteLater();
+
+    if (--m_inFlight == 0)
+        m_session.CommandBusy = false;
+}
+
+QStringList SplitAnswerLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
