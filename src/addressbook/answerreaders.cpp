@@ -1,0 +1,151 @@
+#include "addressbook/answerreaders.h"
+
+#include "addressbook/addressbooklookup.h"
+#include "addressbook/answerfields.h"
+
+#include <QHash>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// A record read from one line and the key it goes under.
+template <class T>
+struct KeyedRecord {
+    QString key;
+    std::unique_ptr<T> record;
+};
+
+template <class T>
+using Records = std::vector<KeyedRecord<T>>;
+
+template <class T>
+void replaceContents(KeyedList<T> &list, Records<T> &records)
+{
+    list.clear();
+    for (KeyedRecord<T> &entry : records)
+        list.append(entry.key, entry.record.release());
+}
+
+std::optional<BalanceData> parseBalance(const QString &line)
+{
+    const QStringList fields = SplitFields(line);
+    if (fields.size() < 3)
+        return std::nullopt;
+    const std::optional<qint32> smsLeft = ParseInt32(fields.at(0));
+    const std::optional<qint32> broadcastCount = ParseInt32(fields.at(1));
+    const std::optional<bool> replyService = ParseYesNo(fields.at(2));
+    if (!smsLeft || !broadcastCount || !replyService)
+        return std::nullopt;
+    return BalanceData{*smsLeft, *broadcastCount, *replyService};
+}
+
+Records<CountryData> parseCountries(const QStringList &lines)
+{
+    Records<CountryData> records;
+    records.reserve(lines.size());
+    for (const QString &line : lines) {
+        const QStringList fields = SplitFields(line);
+        if (fields.size() < 4)
+            continue;
+        const std::optional<qint32> id = ParseInt32(fields.at(0));
+        if (!id)
+            continue;
+        auto country = std::make_unique<CountryData>(
+            CountryData{*id, fields.at(1), fields.at(2), fields.at(3)});
+        records.push_back({fields.at(0), std::move(country)});
+    }
+    return records;
+}
+
+} // namespace
+
+bool ReadBalance(Session &session, const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return false;
+    const std::optional<BalanceData> balance = parseBalance(lines.first());
+    if (!balance)
+        return false;
+    session.Balance = std::make_unique<BalanceData>(*balance);
+    return true;
+}
+
+void ReadCountries(Session &session, const QStringList &lines)
+{
+    Records<CountryData> records = parseCountries(lines);
+
+    // Remember which key each contact's country had before those records go.
+    QHash<const CountryData *, QString> oldKeys;
+    oldKeys.reserve(session.CountryList.size());
+    for (const auto &entry : session.CountryList)
+        oldKeys.insert(entry.record, entry.key);
+
+    replaceContents(session.CountryList, records);
+
+    for (const auto &entry : session.ContactList) {
+        ContactData *contact = entry.record;
+        if (contact->country)
+            contact->country = CountryForContact(session, oldKeys.value(contact->country));
+    }
+}
+
+void ReadGroups(Session &session, const QStringList &lines)
+{
+    struct Group {
+        QString key;
+        QString parentKey;
+        std::unique_ptr<ContactData> record;
+    };
+    std::vector<Group> groups;
+    groups.reserve(lines.size());
+    for (const QString &line : lines) {
+        const QStringList fields = SplitFields(line);
+        if (fields.size() < 3)
+            continue;
+        const std::optional<qint32> id = ParseInt32(fields.at(0));
+        const std::optional<qint32> parentId = ParseInt32(fields.at(1));
+        if (!id || !parentId)
+            continue;
+        auto group = std::make_unique<ContactData>(fields.at(2), *parentId);
+        group->id = *id;
+        groups.push_back({fields.at(0), fields.at(1), std::move(group)});
+    }
+
+    // GroupsByParent borrows the records of GroupList: empty it first.
+    session.GroupsByParent.clear();
+    session.GroupList.clear();
+    for (Group &entry : groups) {
+        ContactData *group = entry.record.release();
+        session.GroupList.append(entry.key, group);
+        session.GroupsByParent.append(entry.parentKey, group);
+    }
+}
+
+void ReadContacts(Session &session, const QStringList &lines, const HistoryLoader &loadHistory)
+{
+    Records<ContactData> contacts;
+    contacts.reserve(lines.size());
+    for (const QString &line : lines) {
+        const QStringList fields = SplitFields(line);
+        if (fields.size() < 7)
+            continue;
+        const std::optional<qint32> id = ParseInt32(fields.at(0));
+        const std::optional<qint32> parentId = ParseInt32(fields.at(1));
+        if (!id || !parentId)
+            continue;
+        // Field 3 is not used.
+        auto contact = std::make_unique<ContactData>(fields.at(3), *parentId);
+        contact->isGroup = false;
+        contact->id = *id;
+        contact->phone = fields.at(4);
+        contact->country = CountryForContact(session, fields.at(5));
+        contact->blocked = fields.at(6) == QLatin1String("1");
+        if (loadHistory)
+            loadHistory(*contact);
+        contacts.push_back({fields.at(0), std::move(contact)});
+    }
+    replaceContents(session.ContactList, contacts);
+}

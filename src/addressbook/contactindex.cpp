@@ -1,0 +1,12 @@
+#include "addressbook/contactindex.h"
+
+ContactIndex::ContactIndex(const Session &session)
+{
+    m_contacts.reserve(session.ContactList.size());
+    for (const auto &entry : session.ContactList) {
+        ContactData *contact = entry.record;
+        // The first contact with an id wins, as in a walk of the list.
+        if (!contact->isGroup && !m_contacts.contains(contact->id))
+            m_contacts.insert(contact->id, contact);
+    }
+}

@@ -1,0 +1,180 @@
+#include "messaging/messagehistory.h"
+
+#include "addressbook/answerfields.h"
+#include "addressbook/contactindex.h"
+#include "messaging/historyfile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+// A reply and the key it goes under in ReplyList: its id as sent.
+struct ReplyLine {
+    QString key;
+    ReplyData reply;
+};
+
+std::optional<ReplyLine> parseReply(const QString &line)
+{
+    const QStringList fields = SplitFields(line);
+    if (fields.size() < 4)
+        return std::nullopt;
+    const std::optional<qint32> id = ParseInt32(fields.at(0));
+    if (!id || *id <= 0)
+        return std::nullopt;
+    return ReplyLine{fields.at(0), ReplyData{*id, fields.at(1), fields.at(2), fields.at(3)}};
+}
+
+QString messageKey(qint32 id)
+{
+    return id == 0 ? QStringLiteral("-1") : QString::number(id);
+}
+
+} // namespace
+
+MessageHistory::SaveBatch::SaveBatch(MessageHistory &history) : m_history(history)
+{
+    ++m_history.m_batchDepth;
+}
+
+MessageHistory::SaveBatch::~SaveBatch()
+{
+    m_history.endBatch();
+}
+
+MessageHistory::MessageHistory(Session &session, Clock clock)
+    : m_session(session), m_clock(std::move(clock))
+{
+    if (!m_clock)
+        m_clock = [] { return quint32(QDateTime::currentSecsSinceEpoch()); };
+}
+
+void MessageHistory::AppendMessage(ContactData &contact, const QString &text, qint32 id,
+                                   quint32 time)
+{
+    auto *message = new MessageData{id, time == 0 ? m_clock() : time, text};
+    contact.messages.append(messageKey(id), message);
+}
+
+bool MessageHistory::AddMessage(ContactData &contact, const QString &text, qint32 id,
+                                quint32 time)
+{
+    if (id != 0) {
+        const qsizetype held = contact.messages.indexOf(messageKey(id));
+        if (held >= 0) {
+            if (contact.messages.recordAt(held)->text == text)
+                return false;
+            contact.messages.removeAt(held);
+        }
+    }
+    AppendMessage(contact, text, id, time);
+    if (m_batchDepth > 0) {
+        if (!m_pendingSet.contains(&contact)) {
+            m_pendingSet.insert(&contact);
+            m_pendingSaves.append(&contact);
+        }
+    } else {
+        SaveHistory(contact);
+    }
+    return true;
+}
+
+bool MessageHistory::SaveHistory(const ContactData &contact)
+{
+    // Without a data folder the path would land in the file system's root.
+    if (m_session.DataFolder.isEmpty())
+        return false;
+    const QDir dataFolder(m_session.DataFolder);
+    const QString messages = QStringLiteral("Messages");
+    if (!dataFolder.exists(messages))
+        dataFolder.mkdir(messages);
+
+    QSaveFile file(HistoryFilePath(m_session.DataFolder, contact.id));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(FormatHistory(contact.messages, m_session.codePage));
+    return file.commit();
+}
+
+void MessageHistory::LoadHistory(ContactData &contact)
+{
+    if (m_session.DataFolder.isEmpty())
+        return;
+    QFile file(HistoryFilePath(m_session.DataFolder, contact.id));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray document = file.readAll();
+    for (const MessageData &message : ParseHistory(document, m_session.codePage))
+        AppendMessage(contact, message.text, message.id, message.time);
+}
+
+HistoryLoader MessageHistory::historyLoader()
+{
+    return [this](ContactData &contact) { LoadHistory(contact); };
+}
+
+bool MessageHistory::AttachReply(const ReplyData &reply)
+{
+    const std::optional<qint32> contactId = ParseInt32(reply.contactId);
+    return attachReply(reply, contactId ? m_session.findContactById(*contactId) : nullptr);
+}
+
+bool MessageHistory::attachReply(const ReplyData &reply, ContactData *contact)
+{
+    if (reply.id == 0 || !contact)
+        return false;
+    // A time that is no number is taken as the time of arrival.
+    const quint32 time = ParseUInt32(reply.time).value_or(0);
+    if (!AddMessage(*contact, reply.text, reply.id, time))
+        return true;
+    contact->hasUnread = true;
+    if (m_flagNewReplyById)
+        m_flagNewReplyById(contact->id);
+    return true;
+}
+
+void MessageHistory::ReadReplies(const QStringList &lines)
+{
+    m_session.ReplyList.clear();
+    AddReplies(lines, ReplyText::RoundTrip);
+}
+
+void MessageHistory::AddReplies(const QStringList &lines, ReplyText text)
+{
+    // One look-up table for the whole answer instead of a walk per reply.
+    const ContactIndex contacts(m_session);
+    const SaveBatch batch(*this);
+    for (const QString &line : lines) {
+        std::optional<ReplyLine> parsed = parseReply(line);
+        if (!parsed)
+            continue;
+        ReplyData &reply = parsed->reply;
+        if (text == ReplyText::RoundTrip)
+            reply.text = m_session.codePage.roundTrip(reply.text);
+        const std::optional<qint32> contactId = ParseInt32(reply.contactId);
+        attachReply(reply, contactId ? contacts.find(*contactId) : nullptr);
+        m_session.ReplyList.append(parsed->key, new ReplyData(std::move(reply)));
+    }
+}
+
+void MessageHistory::endBatch()
+{
+    if (--m_batchDepth > 0 || m_pendingSaves.isEmpty())
+        return;
+    QSet<const ContactData *> listed;
+    listed.reserve(m_session.ContactList.size());
+    for (const auto &entry : m_session.ContactList)
+        listed.insert(entry.record);
+    const QList<const ContactData *> pending = std::exchange(m_pendingSaves, {});
+    m_pendingSet.clear();
+    for (const ContactData *contact : pending) {
+        if (listed.contains(contact))
+            SaveHistory(*contact);
+    }
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Keeps the contacts' message histories: adds sent messages and replies, files the
+// service's replies under their contacts, and reads and writes the history files.
+//
+// Reply lines ("get_replies") need four fields and a reply id that is a positive
+// decimal integer; other lines are skipped: they go neither into a history nor
+// into ReplyList. A reply time that is not an unsigned decimal integer is taken
+// as "now", so the reply is still kept. A contact id that is not a decimal
+// integer finds no contact.
+
+#include "addressbook/answerreaders.h"
+#include "core/contactdata.h"
+#include "core/replydata.h"
+#include "core/session.h"
+
+#include <QList>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+
+class MessageHistory
+{
+public:
+    // Marks a contact's node as holding a new reply; set by the message center
+    // while it exists.
+    using FlagNewReplyById = std::function<void(qint32 contactId)>;
+    // Seconds since 1970-01-01 00:00 UTC.
+    using Clock = std::function<quint32()>;
+
+    enum class ReplyText {
+        RoundTrip,  // as the history file will keep it: through the code page and back
+        AsReceived, // untouched
+    };
+
+    // Defers the file writes of AddMessage while it lives: each contact that got
+    // a message is written once when the last open batch ends, in the order the
+    // contacts were first touched, with the same bytes as the single writes
+    // would have left. A batch must end before ContactList is read again;
+    // contacts no longer in ContactList then are not written.
+    class SaveBatch
+    {
+    public:
+        explicit SaveBatch(MessageHistory &history);
+        ~SaveBatch();
+        SaveBatch(const SaveBatch &) = delete;
+        SaveBatch &operator=(const SaveBatch &) = delete;
+
+    private:
+        MessageHistory &m_history;
+    };
+
+    // An empty clock is the system clock.
+    explicit MessageHistory(Session &session, Clock clock = {});
+
+    void setFlagNewReplyById(FlagNewReplyById flag) { m_flagNewReplyById = std::move(flag); }
+
+    // Adds the entry at the end, keyed by its id, or "-1" for id 0 (sent by the
+    // user). A time of 0 means now.
+    void AppendMessage(ContactData &contact, const QString &text, qint32 id, quint32 time);
+
+    // A reply (id not 0) already held with the same text is not added again; with
+    // another text the old entry goes and the new one is added at the end. Sent
+    // messages (id 0) are always added. Writes the history file when it added
+    // (or leaves that to an open SaveBatch). Returns true when added.
+    bool AddMessage(ContactData &contact, const QString &text, qint32 id, quint32 time);
+
+    // Writes the contact's history file, creating the "Messages" folder when
+    // missing. The old file stays whole until the new one is complete. Returns
+    // false, and changes nothing on disk, when it cannot be written.
+    bool SaveHistory(const ContactData &contact);
+
+    // Appends the entries of the contact's history file, if there is one; a file
+    // that breaks off gives the entries before the break.
+    void LoadHistory(ContactData &contact);
+
+    // LoadHistory for ReadContacts.
+    HistoryLoader historyLoader();
+
+    // Files the reply under the first contact of ContactList with its contact id;
+    // false when there is none (or the reply id is 0). A reply added to the
+    // history marks the contact unread and is flagged; one already held is not.
+    bool AttachReply(const ReplyData &reply);
+
+    // The sign-in's full list: empties ReplyList, then AddReplies with the text
+    // through the code page round trip.
+    void ReadReplies(const QStringList &lines);
+
+    // Reads each line into a reply, attaches it and appends it to ReplyList (not
+    // emptied), writing each touched history file once at the end.
+    void AddReplies(const QStringList &lines, ReplyText text);
+
+private:
+    bool attachReply(const ReplyData &reply, ContactData *contact);
+    void endBatch();
+
+    Session &m_session;
+    Clock m_clock;
+    FlagNewReplyById m_flagNewReplyById;
+    int m_batchDepth = 0;
+    QList<const ContactData *> m_pendingSaves;
+    QSet<const ContactData *> m_pendingSet;
+};
