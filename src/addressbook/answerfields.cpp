@@ -57,8 +57,7 @@ std::optional<qint32> ParseInt32(QStringView text)
 
 std::optional<quint32> ParseUInt32(QStringView text)
 {
-    const std::optional<quint64> value =
-        digitsValue(text, std::numeric_limits<quint32>::max());
+    const std::optional<quint64> value = digitsValue(text, std::numeric_limits<quint32>::max());
     if (!value)
         return std::nullopt;
     return quint32(*value);

@@ -12,17 +12,14 @@
 namespace {
 
 // A record read from one line and the key it goes under.
-template <class T>
-struct KeyedRecord {
+template <class T> struct KeyedRecord {
     QString key;
     std::unique_ptr<T> record;
 };
 
-template <class T>
-using Records = std::vector<KeyedRecord<T>>;
+template <class T> using Records = std::vector<KeyedRecord<T>>;
 
-template <class T>
-void replaceContents(KeyedList<T> &list, Records<T> &records)
+template <class T> void replaceContents(KeyedList<T> &list, Records<T> &records)
 {
     list.clear();
     for (KeyedRecord<T> &entry : records)

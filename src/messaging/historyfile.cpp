@@ -32,8 +32,8 @@ quint32 unsignedParam(const XMLTagParams *attributes, const char *name)
 
 QString HistoryFilePath(const QString &dataFolder, qint32 contactId)
 {
-    return dataFolder + QStringLiteral("/Messages/") + QString::number(contactId)
-           + QStringLiteral(".xml");
+    return dataFolder + QStringLiteral("/Messages/") + QString::number(contactId) +
+           QStringLiteral(".xml");
 }
 
 QByteArray FormatHistory(const KeyedList<MessageData> &messages, const CodePage &codePage)
@@ -47,8 +47,8 @@ QByteArray FormatHistory(const KeyedList<MessageData> &messages, const CodePage 
         QByteArray text = codePage.encodeBase64(message.text);
         if (text.isEmpty())
             text = nullText;
-        out += "    <message id=\"" + QByteArray::number(quint32(message.id)) + "\" time=\""
-               + QByteArray::number(message.time) + "\" text=\"" + text + "\" />\r\n";
+        out += "    <message id=\"" + QByteArray::number(quint32(message.id)) + "\" time=\"" +
+               QByteArray::number(message.time) + "\" text=\"" + text + "\" />\r\n";
     }
     out += "</messages>\r\n";
     return out;

@@ -62,8 +62,7 @@ void MessageHistory::AppendMessage(ContactData &contact, const QString &text, qi
     contact.messages.append(messageKey(id), message);
 }
 
-bool MessageHistory::AddMessage(ContactData &contact, const QString &text, qint32 id,
-                                quint32 time)
+bool MessageHistory::AddMessage(ContactData &contact, const QString &text, qint32 id, quint32 time)
 {
     if (id != 0) {
         const qsizetype held = contact.messages.indexOf(messageKey(id));

@@ -1,0 +1,452 @@
+#include "addressbook/answerreaders.h"
+#include "messaging/historyfile.h"
+#include "messaging/messagehistory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Entry = std::tuple<QString, qint32, quint32, QString>; // key, id, time, text
+using Entries = QList<Entry>;
+
+Entries entriesOf(const ContactData &contact)
+{
+    Entries entries;
+    for (const auto &entry : contact.messages)
+        entries << Entry{entry.key, entry.record->id, entry.record->time, entry.record->text};
+    return entries;
+}
+
+QByteArray golden()
+{
+    QFile file(QStringLiteral(OVIK_TEST_DATA_DIR "/history.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the golden history file");
+    return file.readAll();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Entries)
+
+class TestMessageHistory : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+
+    void addedMessagesWriteTheGoldenFile();
+    void loadReadsTheFileBack();
+    void missingFileLoadsNothing();
+    void lineWithoutTimeReadsBackWithTheTimeOfReading();
+    void cutFileKeepsTheEntriesBefore();
+    void readContactsLoadsEveryHistory();
+
+    void sameReplyTwiceIsStoredOnce();
+    void sameIdWithNewTextReplacesAtTheEnd();
+    void sentMessagesAreAlwaysAdded();
+
+    void newReplyIsFlaggedOnce();
+    void replyWithoutContact_data();
+    void replyWithoutContact();
+
+    void readRepliesRoundTripsTheText();
+    void readRepliesStartsAFreshReplyList();
+    void replyLines_data();
+    void replyLines();
+    void knownRepliesAreNeitherFlaggedNorWritten();
+    void addRepliesKeepsTheTextAsReceived();
+    void bigAnswerOfReplies();
+
+    void batchWritesOnceWithTheSameBytes();
+    void nestedBatchesWriteAtTheOutermostEnd();
+
+    void unwritableHistoryKeepsTheEntry();
+    void noDataFolderTouchesNoFile();
+
+private:
+    ContactData &contact(qint32 id) { return *m_session->findContactById(id); }
+    QString pathOf(qint32 id) const { return HistoryFilePath(m_session->DataFolder, id); }
+    QByteArray fileOf(qint32 id) const
+    {
+        QFile file(pathOf(id));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writeFile(qint32 id, const QByteArray &bytes)
+    {
+        QDir(m_session->DataFolder).mkpath(QStringLiteral("Messages"));
+        QFile file(pathOf(id));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ReplyData reply(qint32 id, const QString &contactId, const QString &text,
+                    const QString &time = QStringLiteral("100"))
+    {
+        return ReplyData{id, time, contactId, text};
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<MessageHistory> m_history;
+    quint32 m_now = 0;
+    QList<qint32> m_flagged;
+};
+
+void TestMessageHistory::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_session = std::make_unique<Session>();
+    m_session->codePage = CodePage(1252);
+    m_session->DataFolder = m_dir->path();
+    ReadCountries(*m_session, {QStringLiteral("1\tUS\tUnited States\t1")});
+    ReadContacts(
+        *m_session,
+        {QStringLiteral("5\t0\t\tAnn\t555\t1\t0"), QStringLiteral("6\t0\t\tBob\t556\t1\t0")}, {});
+    m_now = 5000;
+    m_flagged.clear();
+    m_history = std::make_unique<MessageHistory>(*m_session, [this] { return m_now; });
+    m_history->setFlagNewReplyById([this](qint32 id) { m_flagged << id; });
+}
+
+void TestMessageHistory::addedMessagesWriteTheGoldenFile()
+{
+    QVERIFY(!QDir(m_session->DataFolder).exists(QStringLiteral("Messages")));
+    m_now = 1700000000;
+    QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("Hello, world"), 0, 0));
+    QVERIFY(m_history->AddMessage(contact(5), QString(), 17, 1700000100));
+    QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("Caf\u00e9 \u20ac <&>\r\nbye"), 42,
+                                  4294967295u));
+    QCOMPARE(fileOf(5), golden());
+    QVERIFY(!QFile::exists(pathOf(6)));
+}
+
+void TestMessageHistory::loadReadsTheFileBack()
+{
+    writeFile(5, golden());
+    contact(5).messages.append(QStringLiteral("-1"), new MessageData{0, 1, QStringLiteral("held")});
+    m_history->LoadHistory(contact(5));
+    QCOMPARE(entriesOf(contact(5)),
+             (Entries{Entry{QStringLiteral("-1"), 0, 1u, QStringLiteral("held")},
+                      Entry{QStringLiteral("-1"), 0, 1700000000u, QStringLiteral("Hello, world")},
+                      Entry{QStringLiteral("17"), 17, 1700000100u, QString()},
+                      Entry{QStringLiteral("42"), 42, 4294967295u,
+                            QStringLiteral("Caf\u00e9 \u20ac <&>\r\nbye")}}));
+    // Reading writes nothing back.
+    QCOMPARE(fileOf(5), golden());
+}
+
+void TestMessageHistory::missingFileLoadsNothing()
+{
+    m_history->LoadHistory(contact(5));
+    QVERIFY(contact(5).messages.isEmpty());
+    QVERIFY(!QDir(m_session->DataFolder).exists(QStringLiteral("Messages")));
+}
+
+void TestMessageHistory::lineWithoutTimeReadsBackWithTheTimeOfReading()
+{
+    writeFile(5, "<messages>\r\n    <message id=\"3\" text=\"aGk=\" />\r\n"
+                 "    <message id=\"4\" time=\"0\" text=\"(null)\" />\r\n</messages>\r\n");
+    m_now = 1234567;
+    m_history->LoadHistory(contact(5));
+    QCOMPARE(entriesOf(contact(5)),
+             (Entries{Entry{QStringLiteral("3"), 3, 1234567u, QStringLiteral("hi")},
+                      Entry{QStringLiteral("4"), 4, 1234567u, QString()}}));
+}
+
+void TestMessageHistory::cutFileKeepsTheEntriesBefore()
+{
+    const QByteArray whole = golden();
+    writeFile(5, whole.left(whole.indexOf("id=\"42\"") + 5));
+    m_history->LoadHistory(contact(5));
+    QCOMPARE(contact(5).messages.size(), 2);
+    QCOMPARE(contact(5).messages.recordAt(1)->id, 17);
+}
+
+void TestMessageHistory::readContactsLoadsEveryHistory()
+{
+    writeFile(5, golden());
+    writeFile(6, "<messages><message id=\"9\" time=\"7\" text=\"Ynll\" /></messages>");
+    ReadContacts(*m_session,
+                 {QStringLiteral("5\t0\t\tAnn\t555\t1\t0"),
+                  QStringLiteral("6\t0\t\tBob\t556\t1\t0"),
+                  QStringLiteral("7\t0\t\tCid\t557\t1\t0")},
+                 m_history->historyLoader());
+    QCOMPARE(contact(5).messages.size(), 3);
+    QCOMPARE(entriesOf(contact(6)),
+             (Entries{Entry{QStringLiteral("9"), 9, 7u, QStringLiteral("bye")}}));
+    QVERIFY(contact(7).messages.isEmpty());
+}
+
+void TestMessageHistory::sameReplyTwiceIsStoredOnce()
+{
+    QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("hi"), 7, 100));
+    QVERIFY(QFile::remove(pathOf(5)));
+    QVERIFY(!m_history->AddMessage(contact(5), QStringLiteral("hi"), 7, 200));
+    QCOMPARE(entriesOf(contact(5)),
+             (Entries{Entry{QStringLiteral("7"), 7, 100u, QStringLiteral("hi")}}));
+    QVERIFY(!QFile::exists(pathOf(5))); // not written again
+}
+
+void TestMessageHistory::sameIdWithNewTextReplacesAtTheEnd()
+{
+    QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("hi"), 7, 100));
+    QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("sent"), 0, 150));
+    QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("hi, corrected"), 7, 200));
+    const Entries expected{Entry{QStringLiteral("-1"), 0, 150u, QStringLiteral("sent")},
+                           Entry{QStringLiteral("7"), 7, 200u, QStringLiteral("hi, corrected")}};
+    QCOMPARE(entriesOf(contact(5)), expected);
+
+    ContactData reread(QString(), 0);
+    reread.id = 5;
+    m_history->LoadHistory(reread);
+    QCOMPARE(entriesOf(reread), expected);
+}
+
+void TestMessageHistory::sentMessagesAreAlwaysAdded()
+{
+    m_now = 42;
+    QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("same"), 0, 0));
+    QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("same"), 0, 0));
+    QCOMPARE(entriesOf(contact(5)),
+             (Entries{Entry{QStringLiteral("-1"), 0, 42u, QStringLiteral("same")},
+                      Entry{QStringLiteral("-1"), 0, 42u, QStringLiteral("same")}}));
+}
+
+void TestMessageHistory::newReplyIsFlaggedOnce()
+{
+    QVERIFY(m_history->AttachReply(reply(7, QStringLiteral("5"), QStringLiteral("hi"))));
+    QVERIFY(contact(5).hasUnread);
+    QCOMPARE(m_flagged, QList<qint32>{5});
+
+    contact(5).hasUnread = false;
+    QVERIFY(m_history->AttachReply(reply(7, QStringLiteral("5"), QStringLiteral("hi"))));
+    QVERIFY(!contact(5).hasUnread);
+    QCOMPARE(m_flagged, QList<qint32>{5});
+
+    QVERIFY(m_history->AttachReply(reply(7, QStringLiteral("5"), QStringLiteral("hi!"))));
+    QVERIFY(contact(5).hasUnread);
+    QCOMPARE(m_flagged, (QList<qint32>{5, 5}));
+    QCOMPARE(contact(5).messages.size(), 1);
+    QVERIFY(!contact(6).hasUnread);
+}
+
+void TestMessageHistory::replyWithoutContact_data()
+{
+    QTest::addColumn<qint32>("id");
+    QTest::addColumn<QString>("contactId");
+    QTest::newRow("unknown contact") << 7 << QStringLiteral("99");
+    QTest::newRow("reply id 0") << 0 << QStringLiteral("5");
+    QTest::newRow("contact id not a number") << 7 << QStringLiteral("abc");
+    QTest::newRow("contact id with trailing letters") << 7 << QStringLiteral("5abc");
+    QTest::newRow("a group's id") << 7 << QStringLiteral("8");
+}
+
+void TestMessageHistory::replyWithoutContact()
+{
+    QFETCH(qint32, id);
+    QFETCH(QString, contactId);
+    auto *group = new ContactData(QStringLiteral("Group"), 0);
+    group->id = 8;
+    m_session->ContactList.append(QStringLiteral("8"), group);
+
+    QVERIFY(!m_history->AttachReply(reply(id, contactId, QStringLiteral("hi"))));
+    QVERIFY(m_flagged.isEmpty());
+    for (const auto &entry : m_session->ContactList)
+        QVERIFY(entry.record->messages.isEmpty());
+    QVERIFY(!QDir(m_session->DataFolder).exists(QStringLiteral("Messages")));
+}
+
+void TestMessageHistory::readRepliesRoundTripsTheText()
+{
+    m_history->ReadReplies({QStringLiteral("11\t100\t5\t\u041f\u0440\u0438 \u00e9")});
+    QCOMPARE(m_session->ReplyList.size(), 1);
+    const ReplyData *stored = m_session->ReplyList.find(QStringLiteral("11"));
+    QVERIFY(stored);
+    QCOMPARE(stored->text, QStringLiteral("??? \u00e9"));
+    QCOMPARE(stored->time, QStringLiteral("100"));
+    QCOMPARE(stored->contactId, QStringLiteral("5"));
+    QCOMPARE(entriesOf(contact(5)),
+             (Entries{Entry{QStringLiteral("11"), 11, 100u, QStringLiteral("??? \u00e9")}}));
+}
+
+void TestMessageHistory::readRepliesStartsAFreshReplyList()
+{
+    m_session->ReplyList.append(QStringLiteral("1"), new ReplyData{1, {}, {}, {}});
+    m_history->ReadReplies({QStringLiteral("2\t100\t5\thi")});
+    QCOMPARE(m_session->ReplyList.size(), 1);
+    QCOMPARE(m_session->ReplyList.keyAt(0), QStringLiteral("2"));
+}
+
+void TestMessageHistory::replyLines_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<Entries>("history");
+    const QString hugeNumber(500, QLatin1Char('9'));
+    QTest::newRow("good line, extra field ignored")
+        << QStringList{QStringLiteral("1\t100\t5\thi\textra\n")} << QStringList{QStringLiteral("1")}
+        << Entries{Entry{QStringLiteral("1"), 1, 100u, QStringLiteral("hi")}};
+    QTest::newRow("lines that are no reply")
+        << QStringList{QString(),
+                       QStringLiteral("1\t100\t5"),
+                       QStringLiteral("abc\t100\t5\thi"),
+                       QStringLiteral("0\t100\t5\thi"),
+                       QStringLiteral("-3\t100\t5\thi"),
+                       hugeNumber + QStringLiteral("\t100\t5\thi")}
+        << QStringList() << Entries();
+    QTest::newRow("time that is no number is now")
+        << QStringList{QStringLiteral("2\tyesterday\t5\thi"), QStringLiteral("3\t\t5\tho"),
+                       QStringLiteral("4\t") + hugeNumber + QStringLiteral("\t5\thu")}
+        << QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}
+        << Entries{Entry{QStringLiteral("2"), 2, 5000u, QStringLiteral("hi")},
+                   Entry{QStringLiteral("3"), 3, 5000u, QStringLiteral("ho")},
+                   Entry{QStringLiteral("4"), 4, 5000u, QStringLiteral("hu")}};
+    QTest::newRow("unknown contacts are listed only")
+        << QStringList{QStringLiteral("5\t100\t99\thi"), QStringLiteral("6\t100\t5x\thi"),
+                       QStringLiteral("7\t100\t\thi")}
+        << QStringList{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")} << Entries();
+    QTest::newRow("empty text") << QStringList{QStringLiteral("8\t100\t5\t")}
+                                << QStringList{QStringLiteral("8")}
+                                << Entries{Entry{QStringLiteral("8"), 8, 100u, QString()}};
+}
+
+void TestMessageHistory::replyLines()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, listed);
+    QFETCH(Entries, history);
+    m_history->ReadReplies(lines);
+    QStringList keys;
+    for (const auto &entry : m_session->ReplyList)
+        keys << entry.key;
+    QCOMPARE(keys, listed);
+    QCOMPARE(entriesOf(contact(5)), history);
+    QVERIFY(contact(6).messages.isEmpty());
+
+    // What is in memory is what the file gives back.
+    ContactData reread(QString(), 0);
+    reread.id = 5;
+    m_history->LoadHistory(reread);
+    QCOMPARE(entriesOf(reread), history);
+}
+
+void TestMessageHistory::knownRepliesAreNeitherFlaggedNorWritten()
+{
+    QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("old"), 7, 100));
+    ReadContacts(*m_session, {QStringLiteral("5\t0\t\tAnn\t555\t1\t0")},
+                 m_history->historyLoader());
+    QVERIFY(QFile::remove(pathOf(5)));
+
+    m_history->ReadReplies({QStringLiteral("7\t100\t5\told")});
+    QVERIFY(m_flagged.isEmpty());
+    QVERIFY(!contact(5).hasUnread);
+    QVERIFY(!QFile::exists(pathOf(5)));
+    QCOMPARE(m_session->ReplyList.size(), 1);
+}
+
+void TestMessageHistory::addRepliesKeepsTheTextAsReceived()
+{
+    m_history->ReadReplies({QStringLiteral("1\t100\t5\tfirst")});
+    const QString cyrillic = QStringLiteral("\u041f\u0440\u0438");
+    m_history->AddReplies({QStringLiteral("2\t200\t6\t") + cyrillic},
+                          MessageHistory::ReplyText::AsReceived);
+    QCOMPARE(m_session->ReplyList.size(), 2);
+    QCOMPARE(m_session->ReplyList.recordAt(1)->text, cyrillic);
+    QCOMPARE(contact(6).messages.recordAt(0)->text, cyrillic);
+    QCOMPARE(m_flagged, (QList<qint32>{5, 6}));
+    // The file keeps what the code page can hold.
+    ContactData reread(QString(), 0);
+    reread.id = 6;
+    m_history->LoadHistory(reread);
+    QCOMPARE(reread.messages.recordAt(0)->text, QStringLiteral("???"));
+}
+
+void TestMessageHistory::bigAnswerOfReplies()
+{
+    // Many contacts and many replies: one look-up table, one write per contact.
+    QStringList contacts;
+    for (int i = 1; i <= 100000; ++i)
+        contacts << QString::number(i) + QStringLiteral("\t0\t\tName\t555\t1\t0");
+    ReadContacts(*m_session, contacts, {});
+    QStringList replies;
+    for (int i = 1; i <= 20000; ++i)
+        replies << QString::number(i) + QStringLiteral("\t100\t") +
+                       QString::number(99990 + i % 10) + QStringLiteral("\thi");
+    m_history->ReadReplies(replies);
+
+    QCOMPARE(m_session->ReplyList.size(), 20000);
+    QCOMPARE(m_flagged.size(), 20000);
+    QCOMPARE(contact(99990).messages.size(), 2000);
+    const QStringList files =
+        QDir(m_session->DataFolder + QStringLiteral("/Messages")).entryList(QDir::Files);
+    QCOMPARE(files.size(), 10);
+    QCOMPARE(fileOf(99991), FormatHistory(contact(99991).messages, m_session->codePage));
+}
+
+void TestMessageHistory::batchWritesOnceWithTheSameBytes()
+{
+    const QList<ReplyData> replies{
+        reply(1, {}, QStringLiteral("a")), reply(2, {}, QStringLiteral("b")),
+        reply(1, {}, QStringLiteral("a again")), reply(2, {}, QStringLiteral("b"))};
+    // One write per reply for Ann.
+    for (ReplyData r : replies) {
+        r.contactId = QStringLiteral("5");
+        QVERIFY(m_history->AttachReply(r));
+    }
+    // The same replies for Bob, writes deferred.
+    {
+        const MessageHistory::SaveBatch batch(*m_history);
+        for (ReplyData r : replies) {
+            r.contactId = QStringLiteral("6");
+            QVERIFY(m_history->AttachReply(r));
+        }
+        QVERIFY(!QFile::exists(pathOf(6)));
+    }
+    QVERIFY(!fileOf(5).isEmpty());
+    QCOMPARE(fileOf(6), fileOf(5));
+    QCOMPARE(m_flagged, (QList<qint32>{5, 5, 5, 6, 6, 6}));
+}
+
+void TestMessageHistory::nestedBatchesWriteAtTheOutermostEnd()
+{
+    {
+        const MessageHistory::SaveBatch outer(*m_history);
+        {
+            const MessageHistory::SaveBatch inner(*m_history);
+            QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("x"), 0, 1));
+        }
+        QVERIFY(!QFile::exists(pathOf(5)));
+    }
+    QCOMPARE(fileOf(5), FormatHistory(contact(5).messages, m_session->codePage));
+}
+
+void TestMessageHistory::unwritableHistoryKeepsTheEntry()
+{
+    // A file where the folder should be: nothing can be written.
+    QFile blocker(m_session->DataFolder + QStringLiteral("/Messages"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("kept"), 0, 1));
+    QCOMPARE(contact(5).messages.size(), 1);
+    QVERIFY(!m_history->SaveHistory(contact(5)));
+    QCOMPARE(QFileInfo(blocker).size(), 0);
+}
+
+void TestMessageHistory::noDataFolderTouchesNoFile()
+{
+    m_session->DataFolder.clear();
+    QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("kept"), 0, 1));
+    QVERIFY(!m_history->SaveHistory(contact(5)));
+    m_history->LoadHistory(contact(5));
+    QCOMPARE(contact(5).messages.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestMessageHistory)
+#include "tst_messagehistory.moc"
