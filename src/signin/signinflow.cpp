@@ -1,0 +1,177 @@
+#include "signin/signinflow.h"
+
+#include "addressbook/answerreaders.h"
+#include "core/session.h"
+#include "core/userfeedback.h"
+#include "messaging/messagehistory.h"
+#include "protocol/commandcatalogue.h"
+#include "protocol/commandchannel.h"
+#include "protocol/messagetexts.h"
+#include "protocol/resultcodes.h"
+#include "settings/oviksettings.h"
+#include "signin/signinwindowhost.h"
+#include "signin/updatecheck.h"
+
+#include <QRandomGenerator>
+
+SignInFlow::SignInFlow(Session &session, CommandChannel &channel, UserFeedback &feedback,
+                       MessageHistory &history, UpdateCheck &updateCheck)
+    : m_session(session)
+    , m_channel(channel)
+    , m_feedback(feedback)
+    , m_history(history)
+    , m_updateCheck(updateCheck)
+{
+}
+
+QString SignInFlow::NewSessionToken()
+{
+    // The first 32 entries of the token alphabet: upper-case letters, then a to f.
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef";
+    QString token;
+    token.reserve(32);
+    QRandomGenerator *random = QRandomGenerator::system();
+    for (int i = 0; i < 32; ++i)
+        token += QLatin1Char(alphabet[random->bounded(32)]);
+    return token;
+}
+
+QString SignInFlow::applicationTitle() const
+{
+    return QStringLiteral("OvikClient v") + m_session.AppVersion;
+}
+
+QString SignInFlow::SignIn(QObject *owner, const QString &login, const QString &password,
+                           bool savePassword)
+{
+    // The update check goes first, with the previous session's id and token.
+    if (m_session.Settings && m_session.Settings->generalSettings.checkUpdates)
+        m_updateCheck.CheckForUpdates(owner, true);
+
+    m_session.UserLogin = login;
+    m_session.UserPassword = password;
+    m_session.SessionSequence = NewSessionToken();
+
+    m_feedback.ShowBusy(owner, MessageText::BusyLoading);
+    QByteArray lastBody;
+    QString result = loadChain(owner, login, password, savePassword, lastBody);
+    m_feedback.HideBusy();
+
+    if (result == ResultCode::ServiceDisabled)
+        return ResultCode::OK;
+    if (!lastBody.isEmpty() && result == QString::fromLatin1(lastBody))
+        return ResultCode::Error;
+    return result;
+}
+
+QString SignInFlow::loadChain(QObject *, const QString &login, const QString &password,
+                              bool savePassword, QByteArray &lastBody)
+{
+    // Sends one command of the chain; returns its result code.
+    const auto send = [&](QueueProcessorCommand command, const QLatin1String &busyText,
+                          auto &&onSuccess) {
+        if (!busyText.isEmpty())
+            m_feedback.SetBusyText(busyText);
+        lastBody = command.parameters;
+        m_channel.ProcessCommand(command);
+        if (command.result == ResultCode::OK)
+            onSuccess(command);
+        return command.result;
+    };
+
+    QueueProcessorCommand loginCommand =
+        Commands::login(m_session, login, password, m_session.SessionSequence);
+    lastBody = loginCommand.parameters;
+    m_channel.ProcessCommand(loginCommand);
+    QString result = loginCommand.result;
+    if (result != ResultCode::OK)
+        return result;
+    // Without the account id no later command could succeed: an answer that lacks
+    // it is treated like a connection failure.
+    const QString userId = loginCommand.lines.isEmpty() ? QString() : loginCommand.lines.first();
+    if (userId.trimmed().isEmpty()) {
+        lastBody.clear();
+        return ResultCode::Error;
+    }
+    if (m_session.Settings) {
+        if (UserSettings *user = m_session.Settings->SelectUser(m_session.UserLogin)) {
+            user->password = m_session.UserPassword;
+            user->savePassword = savePassword;
+        }
+    }
+    m_session.UserId = userId;
+
+    result = send(Commands::getBalance(m_session), MessageText::BusyBalance,
+                  [&](const QueueProcessorCommand &answer) {
+                      ReadBalance(m_session, answer.lines);
+                  });
+    if (result != ResultCode::OK)
+        return result;
+
+    result = send(Commands::getCountry(m_session), MessageText::BusyCountries,
+                  [&](const QueueProcessorCommand &answer) {
+                      ReadCountries(m_session, answer.lines);
+                  });
+    if (result != ResultCode::OK)
+        return result;
+
+    result = send(Commands::getGroups(m_session), MessageText::BusyGroups,
+                  [&](const QueueProcessorCommand &answer) {
+                      ReadGroups(m_session, answer.lines);
+                  });
+    if (result != ResultCode::OK)
+        return result;
+
+    result = send(Commands::getContacts(m_session), MessageText::BusyContacts,
+                  [&](const QueueProcessorCommand &answer) {
+                      ReadContacts(m_session, answer.lines, m_history.historyLoader());
+                  });
+    if (result != ResultCode::OK)
+        return result;
+
+    m_session.ReplySyncEnabled = false;
+    return send(Commands::getReplies(m_session, true), MessageText::BusyReplies,
+                [&](const QueueProcessorCommand &answer) {
+                    m_history.ReadReplies(answer.lines);
+                    m_session.ReplySyncEnabled = true;
+                });
+}
+
+int SignInFlow::RunSignInWindow(bool reSignIn)
+{
+    if (!m_host)
+        return SignInWindowHost::Cancel;
+    if (reSignIn) {
+        m_host->ClearTree();
+        m_host->SetMainCaption(applicationTitle());
+    } else {
+        m_host->SetSignInCaption(applicationTitle());
+    }
+
+    m_session.ContactList.clear();
+    m_session.GroupsByParent.clear();
+    m_session.GroupList.clear();
+    m_session.CountryList.clear();
+
+    const int result = m_host->ShowSignInWindow();
+    if (result != SignInWindowHost::OK || !reSignIn)
+        return result;
+
+    QString user;
+    if (m_session.Settings && m_session.Settings->currentUser())
+        user = m_session.Settings->currentUser()->name;
+    m_host->SetMainCaption(applicationTitle() + QStringLiteral(" - ") + user);
+    m_host->RefreshAfterSignIn();
+    m_host->FillFromSettings();
+    return result;
+}
+
+bool SignInFlow::ReSignInOrExit()
+{
+    if (RunSignInWindow(true) == SignInWindowHost::OK)
+        return true;
+    m_session.ExitRequested = true;
+    if (m_host)
+        m_host->CloseMainWindow();
+    return false;
+}

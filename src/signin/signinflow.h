@@ -1,0 +1,52 @@
+#pragma once
+// Signing in: draws a session token, sends the chain of loading commands and fills
+// the session's lists; runs the sign-in window at start and again when a session
+// is lost.
+
+#include <QString>
+
+class CommandChannel;
+class MessageHistory;
+class QObject;
+class Session;
+class SignInWindowHost;
+class UpdateCheck;
+class UserFeedback;
+
+class SignInFlow
+{
+public:
+    SignInFlow(Session &session, CommandChannel &channel, UserFeedback &feedback,
+               MessageHistory &history, UpdateCheck &updateCheck);
+
+    // The windows, once they exist; RunSignInWindow needs them.
+    void setHost(SignInWindowHost *host) { m_host = host; }
+
+    // Returns "E_OK", the code of the command that failed, or "E_ERROR" when a
+    // request could not be delivered.
+    QString SignIn(QObject *owner, const QString &login, const QString &password,
+                   bool savePassword);
+
+    // The sign-in window's modal result; for a re-sign-in the main window is
+    // brought up to date with the new session.
+    int RunSignInWindow(bool reSignIn);
+    // After a lost session: signs in again, or ends the program when cancelled.
+    // Returns true when signed in again.
+    bool ReSignInOrExit();
+
+    // 32 characters from A-Z and a-f, from the system's secure random source.
+    static QString NewSessionToken();
+    // "OvikClient v" and the version.
+    QString applicationTitle() const;
+
+private:
+    QString loadChain(QObject *owner, const QString &login, const QString &password,
+                      bool savePassword, QByteArray &lastBody);
+
+    Session &m_session;
+    CommandChannel &m_channel;
+    UserFeedback &m_feedback;
+    MessageHistory &m_history;
+    UpdateCheck &m_updateCheck;
+    SignInWindowHost *m_host = nullptr;
+};
