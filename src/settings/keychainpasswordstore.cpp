@@ -2,7 +2,6 @@
 
 #include <QEventLoop>
 #include <QTimer>
-
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -96,8 +95,8 @@ PasswordStore::Result KeychainPasswordStore::run(QKeychain::Job *job, QString *t
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
     if (!outcome.finished) {
-        m_lastError = QStringLiteral("The password store did not answer within %1 ms.")
-                          .arg(m_timeoutMs);
+        m_lastError =
+            QStringLiteral("The password store did not answer within %1 ms.").arg(m_timeoutMs);
         return Result::Unavailable;
     }
     const Result result = resultOf(outcome.error);

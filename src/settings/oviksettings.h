@@ -19,8 +19,8 @@ public:
     // Fills the defaults and loads the settings file of dataFolder. Text values of the
     // file go through codePage. passwordStore (not owned, may be null when there is
     // none) keeps the saved passwords; autorunExists is the default of autorun.
-    OvikSettings(const QString &dataFolder, const CodePage &codePage,
-                 PasswordStore *passwordStore, bool autorunExists,
+    OvikSettings(const QString &dataFolder, const CodePage &codePage, PasswordStore *passwordStore,
+                 bool autorunExists,
                  const QString &baseUrl = QString::fromUtf8(BuildConfig::serviceUrl));
     // Does not save: shutdown calls Save() once, on purpose, before destroying this.
     ~OvikSettings();

@@ -1,5 +1,4 @@
 #include "settings/oviksettings.h"
-
 #include "support/memorypasswordstore.h"
 
 #include <QDir>
@@ -68,10 +67,8 @@ QString probe(const OvikSettings &s, const QString &what)
         {QStringLiteral("user0.syncReplies"), [&] { return QString::number(user(0).syncReplies); }},
         {QStringLiteral("user0.windowOnTop"), [&] { return flag(user(0).windowOnTop); }},
         {QStringLiteral("user0.message"), [&] { return user(0).message; }},
-        {QStringLiteral("user0.presets"),
-         [&] { return user(0).presets.join(QLatin1Char('|')); }},
-        {QStringLiteral("user0.expanded"),
-         [&] { return user(0).expanded.join(QLatin1Char('|')); }},
+        {QStringLiteral("user0.presets"), [&] { return user(0).presets.join(QLatin1Char('|')); }},
+        {QStringLiteral("user0.expanded"), [&] { return user(0).expanded.join(QLatin1Char('|')); }},
     };
     const auto it = probes.find(what);
     return it == probes.end() ? QStringLiteral("<unknown probe %1>").arg(what) : it->second();
@@ -147,7 +144,8 @@ void TestOvikSettings::missingFileGivesDefaults()
 void TestOvikSettings::nobodySignedInWritesNoUsersElement()
 {
     QVERIFY(open(nullptr, true)->Save());
-    QCOMPARE(readFile(filePath()), readFile(QStringLiteral(OVIK_TEST_DATA_DIR "/defaults.settings")));
+    QCOMPARE(readFile(filePath()),
+             readFile(QStringLiteral(OVIK_TEST_DATA_DIR "/defaults.settings")));
 }
 
 // Two users (bob first), presets, expanded groups and a message with letters of the
@@ -294,8 +292,8 @@ void TestOvikSettings::readingRules_data()
     };
 
     row("boolean in capitals", general(param("popupMessageSent", "TRUE")), {sent}, {t});
-    row("boolean with a capital first letter", general(param("popupMessageSent", "True")),
-        {sent}, {t});
+    row("boolean with a capital first letter", general(param("popupMessageSent", "True")), {sent},
+        {t});
     row("boolean 1", general(param("sound", "1")), {sound}, {f});
     row("boolean yes", general(param("sound", "yes")), {sound}, {f});
     row("boolean empty", general(param("sound", "")), {sound}, {f});
@@ -309,23 +307,23 @@ void TestOvikSettings::readingRules_data()
                 "<parameter key=\"width\" Value=\"800\"/>"),
         {sound, width}, {t, QStringLiteral("600")});
     row("parameter outside a section", param("sound", "false"), {sound}, {t});
-    row("parameter after the end of its section",
-        general(QByteArray()) + param("sound", "false"), {sound}, {t});
-    row("port as it stands", "<proxy>" + param("port", "8080&amp;1") + param("host", "cHJveHk=")
-                                 + "</proxy>",
+    row("parameter after the end of its section", general(QByteArray()) + param("sound", "false"),
+        {sound}, {t});
+    row("port as it stands",
+        "<proxy>" + param("port", "8080&amp;1") + param("host", "cHJveHk=") + "</proxy>",
         {QStringLiteral("proxy.port"), QStringLiteral("proxy.host")},
         {QStringLiteral("8080&1"), QStringLiteral("proxy")});
     row("port is not Base64", "<proxy>" + param("port", "cHJveHk=") + "</proxy>",
         {QStringLiteral("proxy.port")}, {QStringLiteral("cHJveHk=")});
     row("text through the code page",
-        "<users><user name=\"" + bob + "\">"
-            + param("message", b64(QStringLiteral("Grüße €\r\nzwei"))) + "</user></users>",
+        "<users><user name=\"" + bob + "\">" +
+            param("message", b64(QStringLiteral("Grüße €\r\nzwei"))) + "</user></users>",
         {QStringLiteral("user0.message")}, {QStringLiteral("Grüße €\r\nzwei")});
     row("general user", general(param("user", b64(QStringLiteral("Ana")))),
         {QStringLiteral("general.user")}, {QStringLiteral("Ana")});
     row("expanded split at line breaks",
-        "<users><user name=\"" + bob + "\">"
-            + param("expanded", b64(QStringLiteral("1\r\n2\n3\r\r\n4"))) + "</user></users>",
+        "<users><user name=\"" + bob + "\">" +
+            param("expanded", b64(QStringLiteral("1\r\n2\n3\r\r\n4"))) + "</user></users>",
         {QStringLiteral("user0.expanded")}, {QStringLiteral("1|2|3||4")});
     row("expanded empty",
         "<users><user name=\"" + bob + "\">" + param("expanded", "") + "</user></users>",
@@ -334,17 +332,17 @@ void TestOvikSettings::readingRules_data()
         "<users><user name=\"" + bob + "\"/><user name=\"" + bob + "\"/></users>",
         {QStringLiteral("users")}, {QStringLiteral("bob|bob")});
     row("user without name",
-        "<users><user>" + param("windowOnTop", "true") + "</user><user name=\"" + bob
-            + "\"/></users>",
+        "<users><user>" + param("windowOnTop", "true") + "</user><user name=\"" + bob +
+            "\"/></users>",
         {QStringLiteral("users"), QStringLiteral("user0.windowOnTop")},
         {QStringLiteral("|bob"), t});
     row("user name attribute in capitals", "<users><user NAME=\"" + bob + "\"/></users>",
         {QStringLiteral("users")}, {QString()});
     row("parameters after the presets are not read",
-        "<users><user name=\"" + bob + "\">" + param("syncReplies", "7")
-            + "<Presets><Preset name=\"" + b64(QStringLiteral("1,2")) + "\"/></Presets>"
-            + param("windowOnTop", "true") + "<Preset name=\"" + b64(QStringLiteral("3"))
-            + "\"/></user></users>",
+        "<users><user name=\"" + bob + "\">" + param("syncReplies", "7") +
+            "<Presets><Preset name=\"" + b64(QStringLiteral("1,2")) + "\"/></Presets>" +
+            param("windowOnTop", "true") + "<Preset name=\"" + b64(QStringLiteral("3")) +
+            "\"/></user></users>",
         {QStringLiteral("user0.syncReplies"), QStringLiteral("user0.windowOnTop"),
          QStringLiteral("user0.presets")},
         {QStringLiteral("7"), f, QStringLiteral("1,2|3")});
@@ -360,8 +358,8 @@ void TestOvikSettings::readingRules_data()
     row("width and height numbers", general(param("width", "800") + param("height", "0")),
         {width, height}, {QStringLiteral("800"), QStringLiteral("0")});
     row("syncReplies not a number, reading goes on",
-        "<users><user name=\"" + bob + "\">" + param("syncReplies", "often")
-            + param("windowOnTop", "true") + "</user></users>",
+        "<users><user name=\"" + bob + "\">" + param("syncReplies", "often") +
+            param("windowOnTop", "true") + "</user></users>",
         {QStringLiteral("user0.syncReplies"), QStringLiteral("user0.windowOnTop")},
         {QStringLiteral("3"), t});
     row("syncReplies below zero",
@@ -416,9 +414,10 @@ void TestOvikSettings::selectUserIgnoresCase()
 
 void TestOvikSettings::emptyAndDuplicateNames()
 {
-    QVERIFY(writeFile(filePath(), settingsDocument("<users><user/><user name=\""
-                                                   + b64(QStringLiteral("ann")) + "\"/><user name=\""
-                                                   + b64(QStringLiteral("Ann")) + "\"/></users>")));
+    QVERIFY(
+        writeFile(filePath(), settingsDocument("<users><user/><user name=\"" +
+                                               b64(QStringLiteral("ann")) + "\"/><user name=\"" +
+                                               b64(QStringLiteral("Ann")) + "\"/></users>")));
     auto settings = open();
     QCOMPARE(userNames(*settings), QStringLiteral("|ann|Ann"));
     QCOMPARE(settings->FindUser(QString()), nullptr);
@@ -526,11 +525,12 @@ void TestOvikSettings::passwordsGoToTheStoreOnly()
 void TestOvikSettings::passwordFromFileMovesToStore()
 {
     const QByteArray body = "<proxy>"
-                            "<parameter key=\"password\" value=\"" + b64(QStringLiteral("pröxy"))
-                            + "\"/></proxy><users><user name=\"" + b64(QStringLiteral("ana"))
-                            + "\"><parameter key=\"savePassword\" value=\"true\"/>"
-                              "<parameter key=\"password\" value=\""
-                            + b64(QStringLiteral("änä")) + "\"/></user></users>";
+                            "<parameter key=\"password\" value=\"" +
+                            b64(QStringLiteral("pröxy")) + "\"/></proxy><users><user name=\"" +
+                            b64(QStringLiteral("ana")) +
+                            "\"><parameter key=\"savePassword\" value=\"true\"/>"
+                            "<parameter key=\"password\" value=\"" +
+                            b64(QStringLiteral("änä")) + "\"/></user></users>";
     QVERIFY(writeFile(filePath(), settingsDocument(body)));
     m_store.entries.insert(QStringLiteral("user/ana"), QStringLiteral("older"));
 
@@ -546,14 +546,15 @@ void TestOvikSettings::passwordFromFileMovesToStore()
 void TestOvikSettings::noStoreKeepsNoPassword()
 {
     const QByteArray body = "<proxy><parameter key=\"auth\" value=\"true\"/></proxy>"
-                            "<users><user name=\"" + b64(QStringLiteral("ana"))
-                            + "\"><parameter key=\"savePassword\" value=\"true\"/>"
-                              "<parameter key=\"password\" value=\""
-                            + b64(QStringLiteral("ana-pw")) + "\"/></user></users>";
+                            "<users><user name=\"" +
+                            b64(QStringLiteral("ana")) +
+                            "\"><parameter key=\"savePassword\" value=\"true\"/>"
+                            "<parameter key=\"password\" value=\"" +
+                            b64(QStringLiteral("ana-pw")) + "\"/></user></users>";
     m_store.available = false;
 
-    for (PasswordStore *store : {static_cast<PasswordStore *>(&m_store),
-                                 static_cast<PasswordStore *>(nullptr)}) {
+    for (PasswordStore *store :
+         {static_cast<PasswordStore *>(&m_store), static_cast<PasswordStore *>(nullptr)}) {
         QVERIFY(writeFile(filePath(), settingsDocument(body)));
         auto settings = std::make_unique<OvikSettings>(m_dir->path(), westernEurope, store, false);
         QVERIFY(!settings->passwordStoreAvailable());
@@ -580,10 +581,10 @@ void TestOvikSettings::noStoreKeepsNoPassword()
 // overwritten with the empty passwords that this run holds.
 void TestOvikSettings::storeMissingAtStartTouchesNoEntryItCouldNotRead()
 {
-    QVERIFY(writeFile(filePath(),
-                      settingsDocument("<users><user name=\"" + b64(QStringLiteral("ana"))
-                                       + "\"><parameter key=\"savePassword\" value=\"true\"/>"
-                                         "</user></users>")));
+    QVERIFY(
+        writeFile(filePath(), settingsDocument("<users><user name=\"" + b64(QStringLiteral("ana")) +
+                                               "\"><parameter key=\"savePassword\" value=\"true\"/>"
+                                               "</user></users>")));
     m_store.entries.insert(QStringLiteral("proxy"), QStringLiteral("proxy-pw"));
     m_store.entries.insert(QStringLiteral("user/ana"), QStringLiteral("ana-pw"));
     m_store.available = false;
