@@ -63,9 +63,9 @@ QNetworkReply *CommandChannel::post(const QueueProcessorCommand &command)
             }
         }
     }
+    // The proxy is part of what a cached connection is kept under, so a changed
+    // proxy never reuses a connection made through the old one.
     m_network->setProxy(proxy);
-    // Connections are not kept between commands, so a changed proxy applies at once.
-    m_network->clearConnectionCache();
 
     return m_network->post(request, command.parameters);
 }
