@@ -1,0 +1,253 @@
+#include "sandboxserver.h"
+
+#include "autoreplier.h"
+#include "commandprocessor.h"
+#include "controlinterface.h"
+#include "html.h"
+#include "store.h"
+#include "testcontrol.h"
+#include "webpages.h"
+
+#include <chrono>
+#include <filesystem>
+#include <httplib.h>
+#include <iostream>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <thread>
+
+namespace {
+
+constexpr const char *htmlType = "text/html; charset=utf-8";
+constexpr std::size_t maxBodyBytes = 8 * 1024 * 1024;
+// Connections held open by keep-alive or by forced delays each take one thread.
+constexpr std::size_t threadCount = 64;
+
+std::string errorPage(int status, std::string_view reason)
+{
+    const std::string title = std::to_string(status) + " " + std::string(reason);
+    return htmlPage(title, "<h1>" + htmlEscape(title) + "</h1>");
+}
+
+std::string statusReason(int status)
+{
+    switch (status) {
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 413: return "Payload Too Large";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Error";
+    }
+}
+
+// A Host header we are willing to put into addresses: a name or address with
+// an optional port, nothing else.
+bool isPlainHost(const std::string &host)
+{
+    if (host.empty() || host.size() > 255)
+        return false;
+    return host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                  "0123456789.-:[]") == std::string::npos;
+}
+
+// Closes the connection under a request without answering: the socket is shut
+// down, so whatever httplib writes afterwards goes nowhere (SIGPIPE is ignored).
+void dropConnection(const httplib::Request &req)
+{
+    if (req.ssl) {
+        const int fd = SSL_get_fd(req.ssl);
+        if (fd >= 0)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
+} // namespace
+
+SandboxServer::SandboxServer(Store &store, const ServeOptions &options)
+    : m_store(store), m_options(options)
+{
+    if (m_options.autoReplyDelayMs >= 0)
+        m_autoReplier = std::make_unique<AutoReplier>(
+            store, std::chrono::milliseconds(m_options.autoReplyDelayMs));
+    m_processor =
+        std::make_unique<CommandProcessor>(store, m_options.newestVersion, m_autoReplier.get());
+    m_webPages = std::make_unique<WebPages>(store);
+    if (m_options.testControl) {
+        m_control = std::make_unique<TestControl>();
+        m_controlInterface = std::make_unique<ControlInterface>(store, *m_control);
+    }
+}
+
+SandboxServer::~SandboxServer()
+{
+    stop();
+}
+
+int SandboxServer::bind(std::string &error)
+{
+    namespace fs = std::filesystem;
+    std::error_code fsError;
+    for (const std::string &file : {m_options.certFile, m_options.keyFile}) {
+        if (file.empty() || !fs::is_regular_file(file, fsError)) {
+            error = "cannot read the certificate or key file \"" + file + "\"";
+            return -1;
+        }
+    }
+    m_http =
+        std::make_unique<httplib::SSLServer>(m_options.certFile.c_str(), m_options.keyFile.c_str());
+    if (!m_http->is_valid()) {
+        error = "the certificate " + m_options.certFile + " or its key " + m_options.keyFile +
+                " cannot be loaded";
+        return -1;
+    }
+    httplib::SSLServer &http = *m_http;
+    http.new_task_queue = [] { return new httplib::ThreadPool(threadCount); };
+    http.set_payload_max_length(maxBodyBytes);
+    http.set_keep_alive_timeout(5);
+    http.set_read_timeout(10);
+    http.set_write_timeout(10);
+    // httplib's default also sets SO_REUSEPORT, which would let a second sandbox
+    // share a busy port and take half of its connections. Only SO_REUSEADDR here.
+    http.set_socket_options([](int socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+
+    http.Post(R"(/ovik/([A-Za-z0-9_]{1,64})\.php)",
+              [this](const httplib::Request &req, httplib::Response &res,
+                     const httplib::ContentReader &reader) {
+                  std::string body;
+                  reader([&body](const char *data, std::size_t length) {
+                      body.append(data, length);
+                      return true;
+                  });
+                  handleCommand(req, res, req.matches[1], body);
+              });
+    m_webPages->install(http);
+    if (m_controlInterface)
+        m_controlInterface->install(http);
+
+    // Called for every status from 400 on; pages that brought their own body keep it.
+    http.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request &, httplib::Response &res) {
+            if (!res.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            res.set_content(errorPage(res.status, statusReason(res.status)), htmlType);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    http.set_exception_handler(
+        [](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
+            std::string what = "unknown error";
+            try {
+                std::rethrow_exception(ep);
+            } catch (const std::exception &e) {
+                what = e.what();
+            } catch (...) {
+            }
+            std::cerr << "ovik-sandbox: " << what << '\n';
+            res.status = 500;
+            res.set_content(errorPage(500, statusReason(500)), htmlType);
+        });
+
+    m_port = m_options.port == 0
+                 ? http.bind_to_any_port("127.0.0.1")
+                 : (http.bind_to_port("127.0.0.1", m_options.port) ? m_options.port : -1);
+    if (m_port <= 0) {
+        error = "cannot listen on 127.0.0.1:" + std::to_string(m_options.port);
+        m_port = -1;
+    }
+    return m_port;
+}
+
+bool SandboxServer::run()
+{
+    return m_http && m_http->listen_after_bind();
+}
+
+void SandboxServer::stop()
+{
+    {
+        std::lock_guard lock(m_stopMutex);
+        m_stopping = true;
+    }
+    m_stopped.notify_all();
+    if (m_http)
+        m_http->stop();
+}
+
+void SandboxServer::sleepFor(int ms)
+{
+    std::unique_lock lock(m_stopMutex);
+    m_stopped.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping; });
+}
+
+std::string SandboxServer::webBase(const httplib::Request &req) const
+{
+    // Addresses in answers use the host the client reached us by (localhost or
+    // 127.0.0.1), so the client's certificate check and the browser agree.
+    const std::string host = req.get_header_value("Host");
+    if (isPlainHost(host))
+        return "https://" + host;
+    return "https://127.0.0.1:" + std::to_string(m_port);
+}
+
+void SandboxServer::handleCommand(const httplib::Request &req, httplib::Response &res,
+                                  const std::string &command, const std::string &body)
+{
+    if (m_control) {
+        m_control->logRequest(command, body);
+        if (const std::optional<ForcedAnswer> forced = m_control->take(command)) {
+            applyForced(req, res, *forced, command, body);
+            return;
+        }
+    }
+    answerNormally(req, res, command, body);
+}
+
+void SandboxServer::applyForced(const httplib::Request &req, httplib::Response &res,
+                                const ForcedAnswer &forced, const std::string &command,
+                                const std::string &body)
+{
+    if (forced.delayMs > 0)
+        sleepFor(forced.delayMs);
+    switch (forced.kind) {
+    case ForcedAnswer::Kind::Answer:
+        res.set_content(Answer{forced.code, forced.lines}.text(), "text/plain; charset=utf-8");
+        break;
+    case ForcedAnswer::Kind::HttpError:
+        res.status = forced.httpStatus;
+        res.set_content(forced.httpBody.empty()
+                            ? errorPage(forced.httpStatus, statusReason(forced.httpStatus))
+                            : forced.httpBody,
+                        htmlType);
+        break;
+    case ForcedAnswer::Kind::EmptyBody:
+        res.set_content(std::string(), "text/plain; charset=utf-8");
+        break;
+    case ForcedAnswer::Kind::Drop: dropConnection(req); break;
+    case ForcedAnswer::Kind::Pass: answerNormally(req, res, command, body); break;
+    }
+    if (m_options.verbose)
+        std::cerr << "ovik-sandbox: " << command << " -> forced answer\n";
+}
+
+void SandboxServer::answerNormally(const httplib::Request &req, httplib::Response &res,
+                                   const std::string &command, const std::string &body)
+{
+    if (!CommandProcessor::isCommand(command)) {
+        res.status = 404;
+        res.set_content(htmlPage("Unknown command", "<h1>404 Not Found</h1><p>There is no command "
+                                                    "called <b>" +
+                                                        htmlEscape(command) + "</b>.</p>"),
+                        htmlType);
+        return;
+    }
+    const Answer answer = m_processor->process(command, body, webBase(req));
+    if (m_options.verbose)
+        std::cerr << "ovik-sandbox: " << command << " -> " << answer.code << '\n';
+    res.set_content(answer.text(), "text/plain; charset=utf-8");
+}

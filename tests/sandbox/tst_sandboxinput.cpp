@@ -1,0 +1,276 @@
+// Outside input is never trusted: malformed bodies, missing keys, bad ids and
+// oversized requests get an error code or status, never a crash; the wire's
+// Base64 arrives with "+" and "/" raw and its bytes are windows-1252.
+
+#include "sandboxtest.h"
+
+#include "support/sandboxfixture.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace sandboxtest;
+
+class TestSandboxInput : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void malformedBodies_data();
+    void malformedBodies();
+    void malformedSessionCommands_data();
+    void malformedSessionCommands();
+    void plusAndSlashArriveRaw();
+    void valuesAreWindows1252();
+    void separatorsInNamesBecomeBlanks();
+    void randomBytesNeverCrash();
+    void oversizedBodyIsRefused();
+    void methodsAndPathsOutsideTheCatalogue();
+
+private:
+    void verifyStillServing();
+
+    SandboxFixture m_sandbox;
+    SandboxFixture::Session m_session;
+};
+
+void TestSandboxInput::init()
+{
+    QVERIFY2(m_sandbox.start(), qPrintable(m_sandbox.errorString()));
+    m_session = m_sandbox.signIn(QStringLiteral("demo"), QStringLiteral("demo"));
+    QVERIFY(m_session.isValid());
+}
+
+void TestSandboxInput::cleanup()
+{
+    verifyStillServing();
+    m_sandbox.stop();
+}
+
+void TestSandboxInput::verifyStillServing()
+{
+    QVERIFY2(m_sandbox.isRunning(), m_sandbox.output().constData());
+    QCOMPARE(m_sandbox.post(QStringLiteral("check_updates"), {}), QByteArray("E_NO"));
+}
+
+void TestSandboxInput::malformedBodies_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("bad Base64 character")
+        << "login" << QByteArray("login=ZG*tbw==&password=ZGVtbw==&sequence=QUJD&version=");
+    QTest::newRow("Base64 without padding")
+        << "login" << QByteArray("login=ZGVtbw&password=ZGVtbw==&sequence=QUJD&version=");
+    QTest::newRow("padding in the middle")
+        << "login" << QByteArray("login=ZG=tbw==&password=ZGVtbw==&sequence=QUJD&version=");
+    QTest::newRow("percent-encoded value")
+        << "login" << QByteArray("login=ZGVtbw%3D%3D&password=ZGVtbw==&sequence=QUJD&version=");
+    QTest::newRow("pair without =") << "login" << QByteArray("login&password=ZGVtbw==");
+    QTest::newRow("empty key") << "login" << QByteArray("=ZGVtbw==");
+    QTest::newRow("key twice")
+        << "login"
+        << QByteArray("login=ZGVtbw==&login=ZGVtbw==&password=ZGVtbw==&sequence=QUJD&version=");
+    QTest::newRow("missing password")
+        << "login" << QByteArray("login=ZGVtbw==&sequence=QUJD&version=");
+    QTest::newRow("empty body") << "login" << QByteArray();
+    QTest::newRow("get_balance empty body") << "get_balance" << QByteArray();
+    QTest::newRow("get_country bad Base64") << "get_country" << QByteArray("sequence=!!!!");
+    QTest::newRow("json instead of a form") << "login" << QByteArray(R"({"login":"demo"})");
+}
+
+void TestSandboxInput::malformedBodies()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, body);
+    const SandboxFixture::HttpResult result = m_sandbox.postCommand(command, body);
+    QCOMPARE(result.status, 200);
+    QCOMPARE(code(result.body), QByteArray("E_PARAM"));
+    QVERIFY(SandboxFixture::answerLines(result.body).size() == 2); // says what is wrong
+    // A malformed login sets no token.
+    QCOMPARE(
+        m_sandbox.account(QStringLiteral("demo")).value(QStringLiteral("session_token")).toString(),
+        QString::fromLatin1(m_session.sequence));
+}
+
+void TestSandboxInput::malformedSessionCommands_data()
+{
+    // Commands of a valid session with one key missing or wrong. The id column
+    // replaces the session's id when it is not empty.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<SandboxFixture::Pairs>("pairs"); // after id and sequence
+    QTest::addColumn<QByteArray>("id");
+
+    using P = SandboxFixture::Pairs;
+    QTest::newRow("id not a number") << "get_balance" << P{} << QByteArray("abc");
+    QTest::newRow("negative id") << "get_balance" << P{} << QByteArray("-1");
+    QTest::newRow("id above 32 bits") << "get_balance" << P{} << QByteArray("99999999999");
+    QTest::newRow("get_replies all missing") << "get_replies" << P{} << QByteArray();
+    QTest::newRow("get_replies all 2") << "get_replies" << P{{"all", "2"}} << QByteArray();
+    QTest::newRow("del_contact empty item")
+        << "del_contact" << P{{"contact_id", "1001,,1002"}} << QByteArray();
+    QTest::newRow("del_contact letters")
+        << "del_contact" << P{{"contact_id", "abc,"}} << QByteArray();
+    QTest::newRow("del_contact empty") << "del_contact" << P{{"contact_id", ""}} << QByteArray();
+    QTest::newRow("del_group missing") << "del_group" << P{} << QByteArray();
+    QTest::newRow("move_contact no target")
+        << "move_contact" << P{{"contact_id", "1001,"}} << QByteArray();
+    QTest::newRow("move_group target letters")
+        << "move_group" << P{{"group_id", "101,"}, {"new_group_id", "x"}} << QByteArray();
+    QTest::newRow("send_sms no recipients")
+        << "send_sms" << P{{"recipients", ""}, {"from", "demo"}, {"text", "hi"}} << QByteArray();
+    QTest::newRow("send_sms empty text")
+        << "send_sms" << P{{"recipients", "1001"}, {"from", "demo"}, {"text", ""}} << QByteArray();
+    QTest::newRow("send_sms no from")
+        << "send_sms" << P{{"recipients", "1001"}, {"text", "hi"}} << QByteArray();
+    QTest::newRow("send_sms huge text")
+        << "send_sms"
+        << P{{"recipients", "1001"}, {"from", "demo"}, {"text", QByteArray(6000, 'a')}}
+        << QByteArray();
+    QTest::newRow("add_contact country letters")
+        << "add_contact"
+        << P{{"group_id", "0"}, {"name", "X"}, {"tel", "1"}, {"country", "US"}, {"block", "0"}}
+        << QByteArray();
+    QTest::newRow("add_contact empty tel")
+        << "add_contact"
+        << P{{"group_id", "0"}, {"name", "X"}, {"tel", ""}, {"country", "183"}, {"block", "0"}}
+        << QByteArray();
+    QTest::newRow("add_contact long name") << "add_contact"
+                                           << P{{"group_id", "0"},
+                                                {"name", QByteArray(101, 'n')},
+                                                {"tel", "1"},
+                                                {"country", "183"},
+                                                {"block", "0"}}
+                                           << QByteArray();
+    QTest::newRow("add_group no parent") << "add_group" << P{{"group_name", "G"}} << QByteArray();
+    QTest::newRow("edit_group blank name")
+        << "edit_group" << P{{"group_name", ""}, {"id_group", "101"}, {"parent", "0"}}
+        << QByteArray();
+    QTest::newRow("banner id letters") << "banner" << P{{"banner_id", "one"}} << QByteArray();
+    QTest::newRow("exdata_save long number") << "exdata_save"
+                                             << P{{"forward_replies", "1"},
+                                                  {"replies_number", QByteArray(33, '1')},
+                                                  {"incoming_all", "0"},
+                                                  {"email_on_response", "0"}}
+                                             << QByteArray();
+    QTest::newRow("edit_user empty new password")
+        << "edit_user" << P{{"password", "demo"}, {"newpsw", ""}} << QByteArray();
+}
+
+void TestSandboxInput::malformedSessionCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(SandboxFixture::Pairs, pairs);
+    QFETCH(QByteArray, id);
+    const QByteArray groups = m_sandbox.send(m_session, QStringLiteral("get_groups"));
+    const QByteArray contacts = m_sandbox.send(m_session, QStringLiteral("get_contacts"));
+    const SandboxFixture::Pairs all =
+        SandboxFixture::Pairs{{"id", id.isEmpty() ? m_session.id : id},
+                              {"sequence", m_session.sequence}} +
+        pairs;
+    const QByteArray answer = m_sandbox.post(command, SandboxFixture::commandBody(all));
+    QCOMPARE(code(answer), QByteArray("E_PARAM"));
+    QCOMPARE(m_sandbox.send(m_session, QStringLiteral("get_groups")), groups);
+    QCOMPARE(m_sandbox.send(m_session, QStringLiteral("get_contacts")), contacts);
+    QCOMPARE(m_sandbox.send(m_session, QStringLiteral("get_balance")),
+             QByteArray("E_OK\r\n500\t0\ttrue"));
+}
+
+void TestSandboxInput::plusAndSlashArriveRaw()
+{
+    // "\xfb\xff\xfe" is "+//+" in Base64; a server that form-decoded the body would
+    // read a blank for the "+" and refuse it.
+    const QByteArray name = "\xfb\xff\xfe";
+    QCOMPARE(name.toBase64(), QByteArray("+//+"));
+    const QByteArray body = SandboxFixture::commandBody({{"id", m_session.id},
+                                                         {"sequence", m_session.sequence},
+                                                         {"group_name", name},
+                                                         {"parent", "0"}});
+    QVERIFY(body.contains("group_name=+//+"));
+    const QByteArray answer = m_sandbox.post(QStringLiteral("add_group"), body);
+    QCOMPARE(code(answer), QByteArray("E_OK"));
+    const QByteArray id = SandboxFixture::answerLines(answer).value(1);
+    QCOMPARE(
+        recordsById(m_sandbox.send(m_session, QStringLiteral("get_groups"))).value(id).value(2),
+        QByteArray("\xc3\xbb\xc3\xbf\xc3\xbe"));
+}
+
+void TestSandboxInput::valuesAreWindows1252()
+{
+    const QByteArray answer = m_sandbox.send(m_session, QStringLiteral("add_contact"),
+                                             {{"group_id", "0"},
+                                              {"name", "Caf\xe9 \x80 \x93quoted\x94"},
+                                              {"tel", "1"},
+                                              {"country", "183"},
+                                              {"block", "0"}});
+    QCOMPARE(code(answer), QByteArray("E_OK"));
+    const QByteArray id = SandboxFixture::answerLines(answer).value(1);
+    // Answers are UTF-8.
+    QCOMPARE(
+        recordsById(m_sandbox.send(m_session, QStringLiteral("get_contacts"))).value(id).value(3),
+        QByteArray("Caf\xc3\xa9 \xe2\x82\xac \xe2\x80\x9cquoted\xe2\x80\x9d"));
+}
+
+void TestSandboxInput::separatorsInNamesBecomeBlanks()
+{
+    const QByteArray answer = m_sandbox.send(m_session, QStringLiteral("add_contact"),
+                                             {{"group_id", "0"},
+                                              {"name", "a\tb\r\nc"},
+                                              {"tel", "1"},
+                                              {"country", "183"},
+                                              {"block", "0"}});
+    QCOMPARE(code(answer), QByteArray("E_OK"));
+    const QByteArray id = SandboxFixture::answerLines(answer).value(1);
+    const Record record =
+        recordsById(m_sandbox.send(m_session, QStringLiteral("get_contacts"))).value(id);
+    QCOMPARE(record.size(), 7);
+    QCOMPARE(record.value(3), QByteArray("a b  c"));
+}
+
+void TestSandboxInput::randomBytesNeverCrash()
+{
+    QRandomGenerator random(20240611); // fixed seed: the same bytes every run
+    const QStringList commands{QStringLiteral("login"), QStringLiteral("send_sms"),
+                               QStringLiteral("del_group"), QStringLiteral("get_replies")};
+    for (int i = 0; i < 40; ++i) {
+        QByteArray body(random.bounded(1, 300), '\0');
+        for (char &c : body)
+            c = static_cast<char>(random.bounded(256));
+        if (i % 2 == 0) // keep the session keys so that the command's own checks run
+            body.prepend(SandboxFixture::commandBody(
+                             {{"id", m_session.id}, {"sequence", m_session.sequence}}) +
+                         '&');
+        const SandboxFixture::HttpResult result = m_sandbox.postCommand(commands.at(i % 4), body);
+        QCOMPARE(result.status, 200);
+        QVERIFY2(code(result.body).startsWith("E_"), result.body.constData());
+    }
+}
+
+void TestSandboxInput::oversizedBodyIsRefused()
+{
+    const SandboxFixture::HttpResult result =
+        m_sandbox.postCommand(QStringLiteral("send_sms"), QByteArray(9 * 1024 * 1024, 'A'), 30000);
+    QVERIFY(result.status == 413 || result.error != QNetworkReply::NoError);
+    QCOMPARE(m_sandbox.send(m_session, QStringLiteral("get_balance")),
+             QByteArray("E_OK\r\n500\t0\ttrue"));
+}
+
+void TestSandboxInput::methodsAndPathsOutsideTheCatalogue()
+{
+    const SandboxFixture::HttpResult unknown =
+        m_sandbox.postCommand(QStringLiteral("drop_tables"), {});
+    QCOMPARE(unknown.status, 404);
+    QVERIFY(unknown.contentType.startsWith("text/html"));
+    QVERIFY(unknown.body.contains("drop_tables"));
+    QCOMPARE(m_sandbox.get(QStringLiteral("/ovik/login.php")).status, 404);
+    QCOMPARE(m_sandbox.get(QStringLiteral("/ovik/")).status, 404);
+    QCOMPARE(m_sandbox.get(QStringLiteral("/nothing/here.html")).status, 404);
+    const SandboxFixture::HttpResult traversal =
+        m_sandbox.get(QStringLiteral("/banners/..%2F..%2Fsandbox.db"));
+    QCOMPARE(traversal.status, 404);
+    QVERIFY(!traversal.body.contains("SQLite"));
+}
+
+QTEST_GUILESS_MAIN(TestSandboxInput)
+#include "tst_sandboxinput.moc"
