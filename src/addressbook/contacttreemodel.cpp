@@ -1,0 +1,572 @@
+#include "addressbook/contacttreemodel.h"
+
+#include "addressbook/addressbooklookup.h"
+#include "core/countrydata.h"
+#include "settings/oviksettings.h"
+#include "settings/usersettings.h"
+
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+constexpr qint32 TickBits = ContactData::CheckedFlag | ContactData::PartlyCheckedFlag;
+
+QString labelOf(const ContactData &record)
+{
+    return record.isGroup ? record.name : ContactCaption(record);
+}
+
+bool isTicked(const ContactData &record)
+{
+    return record.nodeFlags & ContactData::CheckedFlag;
+}
+
+void setTickBits(ContactData &record, qint32 bits)
+{
+    record.nodeFlags = (record.nodeFlags & ~TickBits) | bits;
+}
+
+// Whether the filter occurs in "+" followed by the phone, without building that text:
+// either inside the phone, or at the "+" with the rest of the filter opening the phone.
+bool phoneMatches(QStringView phone, QStringView filter)
+{
+    if (phone.contains(filter))
+        return true;
+    return filter.startsWith(u'+') && phone.startsWith(filter.mid(1));
+}
+
+QCollator caseInsensitive(QCollator collator)
+{
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+} // namespace
+
+ContactTreeModel::ContactTreeModel(Session &session, QObject *parent)
+    : ContactTreeModel(session, QCollator(QLocale()), parent)
+{
+}
+
+ContactTreeModel::ContactTreeModel(Session &session, const QCollator &collator, QObject *parent)
+    : QAbstractItemModel(parent), m_session(session), m_collator(caseInsensitive(collator))
+{
+    m_rootRecord.isGroup = true;
+    m_rootRecord.nodeFlags = ContactData::RootFlag;
+    m_root.record = &m_rootRecord;
+    m_root.label = QStringLiteral("Root");
+}
+
+ContactTreeModel::~ContactTreeModel() = default;
+
+// --- the item model ---------------------------------------------------------------
+
+QModelIndex ContactTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return {};
+    if (!parent.isValid())
+        return indexOf(&m_root);
+    return indexOf(nodeOf(parent)->children.at(row));
+}
+
+QModelIndex ContactTreeModel::parent(const QModelIndex &child) const
+{
+    const Node *node = nodeOf(child);
+    return node ? indexOf(node->parent) : QModelIndex();
+}
+
+int ContactTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return 1;
+    if (parent.column() != 0)
+        return 0;
+    return int(nodeOf(parent)->children.size());
+}
+
+int ContactTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+QVariant ContactTreeModel::data(const QModelIndex &index, int role) const
+{
+    const Node *node = nodeOf(index);
+    if (!node)
+        return {};
+    const ContactData &record = *node->record;
+    switch (role) {
+    case Qt::DisplayRole:
+        return node->label;
+    case ImageRole: {
+        if (record.isGroup) {
+            if (record.nodeFlags & ContactData::PartlyCheckedFlag)
+                return int(GroupPartlyTicked);
+            return int(isTicked(record) ? GroupAllTicked : GroupNoneTicked);
+        }
+        const int base = record.hasUnread ? UnreadUnticked : ContactUnticked;
+        return base + (isTicked(record) ? 1 : 0);
+    }
+    case IdRole:
+        return record.id;
+    case IsGroupRole:
+        return record.isGroup;
+    case HintRole:
+        return record.isGroup ? QVariant() : QVariant(hintText(node));
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ContactTreeModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+QModelIndex ContactTreeModel::rootIndex() const
+{
+    return indexOf(&m_root);
+}
+
+ContactData *ContactTreeModel::record(const QModelIndex &node) const
+{
+    const Node *n = nodeOf(node);
+    return n ? n->record : nullptr;
+}
+
+ContactTreeModel::Node *ContactTreeModel::nodeOf(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return nullptr;
+    return static_cast<Node *>(index.internalPointer());
+}
+
+QModelIndex ContactTreeModel::indexOf(const Node *node) const
+{
+    return node ? createIndex(node->row, 0, const_cast<Node *>(node)) : QModelIndex();
+}
+
+// The node after this one in display order, staying inside top's subtree.
+ContactTreeModel::Node *ContactTreeModel::nextPreOrder(const Node *node, const Node *top) const
+{
+    if (!node->children.isEmpty())
+        return node->children.first();
+    while (node != top && node->parent) {
+        const QList<Node *> &siblings = node->parent->children;
+        if (node->row + 1 < siblings.size())
+            return siblings.at(node->row + 1);
+        node = node->parent;
+    }
+    return nullptr;
+}
+
+// --- building ---------------------------------------------------------------------
+
+void ContactTreeModel::ClearTree()
+{
+    beginResetModel();
+    dropNodes();
+    setTickBits(m_rootRecord, 0);
+    endResetModel();
+    emit ticksChanged();
+}
+
+void ContactTreeModel::RebuildTree(const QString &filterText)
+{
+    beginResetModel();
+    dropNodes();
+    m_filter = filterText.toLower();
+    buildNodes();
+    endResetModel();
+
+    // The unread marks shown again keep the tray blinking; one notice is enough, as
+    // nothing is selected right after a reset.
+    for (const Node *node = &m_root; node; node = nextPreOrder(node, &m_root)) {
+        if (!node->record->isGroup && node->record->hasUnread) {
+            emit replyFlagged(indexOf(node));
+            break;
+        }
+    }
+    emit ticksChanged();
+}
+
+void ContactTreeModel::dropNodes()
+{
+    m_root.children.clear();
+    m_nodes.clear();
+    m_nodeByRecord.clear();
+    m_nodeByRecordValid = false;
+}
+
+void ContactTreeModel::refreshSortTable(SortTable &table, const KeyedList<ContactData> &list)
+{
+    const auto count = size_t(list.size());
+    bool changed = table.entries.size() != count;
+    table.entries.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const ContactData &record = *list.recordAt(qsizetype(i));
+        SortEntry &entry = table.entries[i];
+        QString label = labelOf(record);
+        if (entry.key && entry.name == record.name && entry.label == label)
+            continue;
+        entry.name = record.name;
+        entry.lowerName = record.name.toLower();
+        entry.key = m_collator.sortKey(label);
+        entry.label = std::move(label);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    // Equal labels keep their list order.
+    table.order.resize(count);
+    std::iota(table.order.begin(), table.order.end(), qsizetype(0));
+    std::stable_sort(table.order.begin(), table.order.end(), [&](qsizetype a, qsizetype b) {
+        return table.entries[size_t(a)].key->compare(*table.entries[size_t(b)].key) < 0;
+    });
+}
+
+// Builds the whole tree already in sibling order: the lists are walked in label
+// order, so every group's contacts arrive sorted and only the unread ones need to
+// move to the front. Each group id hands out its children once, so a group listed
+// under its own id (or under a duplicate of it) cannot make the tree endless, and no
+// contact gets two nodes.
+void ContactTreeModel::buildNodes()
+{
+    const KeyedList<ContactData> &groups = m_session.GroupsByParent;
+    const KeyedList<ContactData> &contacts = m_session.ContactList;
+    refreshSortTable(m_groupKeys, groups);
+    refreshSortTable(m_contactKeys, contacts);
+
+    QHash<qint32, QList<qsizetype>> groupsUnder;
+    for (const qsizetype i : m_groupKeys.order)
+        groupsUnder[groups.recordAt(i)->parentId].append(i);
+
+    struct Holder {
+        Node *node;
+        QList<Node *> contacts;
+    };
+    std::vector<Holder> holders;              // the groups that show children, in pre-order
+    QHash<qint32, size_t> holderOfId;       // group id -> its holder
+    std::vector<Node *> pending{&m_root}; // groups still to fill, depth first
+    while (!pending.empty()) {
+        Node *node = pending.back();
+        pending.pop_back();
+        const qint32 id = node->record->id;
+        if (holderOfId.contains(id))
+            continue;
+        holderOfId.insert(id, holders.size());
+        holders.push_back(Holder{node, {}});
+        const QList<qsizetype> children = groupsUnder.take(id);
+        for (const qsizetype i : children) {
+            const SortEntry &entry = m_groupKeys.entries[size_t(i)];
+            Node &child = m_nodes.emplace_back(
+                Node{groups.recordAt(i), node, 0, entry.label, entry.key, {}});
+            node->children.append(&child);
+        }
+        for (auto it = node->children.crbegin(); it != node->children.crend(); ++it)
+            pending.push_back(*it);
+    }
+
+    for (const qsizetype i : m_contactKeys.order) {
+        ContactData *record = contacts.recordAt(i);
+        const SortEntry &entry = m_contactKeys.entries[size_t(i)];
+        if (!m_filter.isEmpty() && !entry.lowerName.contains(m_filter)
+            && !phoneMatches(record->phone, m_filter)) {
+            continue;
+        }
+        const auto holder = holderOfId.constFind(record->parentId);
+        if (holder == holderOfId.cend())
+            continue;
+        Holder &target = holders[*holder];
+        target.contacts.append(
+            &m_nodes.emplace_back(Node{record, target.node, 0, entry.label, entry.key, {}}));
+    }
+
+    for (Holder &holder : holders) {
+        std::stable_partition(holder.contacts.begin(), holder.contacts.end(),
+                              [](const Node *node) { return node->record->hasUnread; });
+        holder.contacts.append(holder.node->children);
+        holder.node->children.swap(holder.contacts);
+        for (int row = 0; row < holder.node->children.size(); ++row)
+            holder.node->children.at(row)->row = row;
+    }
+
+    // Tick states of the groups from what they show, children before parents. A group
+    // that shows nothing keeps its own state, like a contact.
+    for (auto it = holders.crbegin(); it != holders.crend(); ++it) {
+        Node *group = it->node;
+        if (group->children.isEmpty())
+            continue;
+        setTickBits(*group->record, childrenTickBits(group));
+    }
+}
+
+// --- expansion --------------------------------------------------------------------
+
+UserSettings *ContactTreeModel::currentUser() const
+{
+    return m_session.Settings ? m_session.Settings->currentUser() : nullptr;
+}
+
+QModelIndexList ContactTreeModel::nodesToExpand() const
+{
+    QModelIndexList nodes{rootIndex()};
+    const UserSettings *user = currentUser();
+    if (!user || user->expanded.isEmpty())
+        return nodes;
+    const QSet<QString> expanded(user->expanded.cbegin(), user->expanded.cend());
+    for (const Node *node = nextPreOrder(&m_root, &m_root); node;
+         node = nextPreOrder(node, &m_root)) {
+        if (node->record->isGroup && expanded.contains(QString::number(node->record->id)))
+            nodes.append(indexOf(node));
+    }
+    return nodes;
+}
+
+void ContactTreeModel::TreeCollapsed(const QModelIndex &node)
+{
+    const Node *n = nodeOf(node);
+    UserSettings *user = currentUser();
+    if (!n || !n->record->isGroup || !user)
+        return;
+    user->expanded.removeOne(QString::number(n->record->id));
+}
+
+void ContactTreeModel::TreeExpanded(const QModelIndex &node)
+{
+    const Node *n = nodeOf(node);
+    UserSettings *user = currentUser();
+    if (!n || !n->record->isGroup || !user)
+        return;
+    const QString id = QString::number(n->record->id);
+    if (!user->expanded.contains(id))
+        user->expanded.append(id);
+}
+
+// --- ticks ------------------------------------------------------------------------
+
+void ContactTreeModel::imageChanged(const Node *first, const Node *last)
+{
+    static const QList<int> roles{ImageRole};
+    emit dataChanged(indexOf(first), indexOf(last), roles);
+}
+
+void ContactTreeModel::setSubtreeState(Node *node, bool on)
+{
+    const qint32 bits = on ? ContactData::CheckedFlag : 0;
+    for (Node *n = node; n; n = nextPreOrder(n, node))
+        setTickBits(*n->record, bits);
+    for (const Node *n = node; n; n = nextPreOrder(n, node)) {
+        if (!n->children.isEmpty())
+            imageChanged(n->children.first(), n->children.last());
+    }
+    imageChanged(node, node);
+}
+
+void ContactTreeModel::SetCheckState(const QModelIndex &node, bool on)
+{
+    if (Node *n = nodeOf(node)) {
+        setSubtreeState(n, on);
+        emit ticksChanged();
+    }
+}
+
+// A group is ticked when some child is, and partly ticked when some other child is
+// not, or when a child is partly ticked itself; a group without children is neither.
+qint32 ContactTreeModel::childrenTickBits(const Node *group)
+{
+    bool someTicked = false;
+    bool someUnticked = false;
+    for (const Node *child : group->children) {
+        const qint32 flags = child->record->nodeFlags;
+        if (flags & ContactData::PartlyCheckedFlag)
+            return TickBits;
+        if (flags & ContactData::CheckedFlag)
+            someTicked = true;
+        else
+            someUnticked = true;
+        if (someTicked && someUnticked)
+            return TickBits;
+    }
+    return someTicked ? qint32(ContactData::CheckedFlag) : 0;
+}
+
+void ContactTreeModel::updateGroupUpwards(Node *group)
+{
+    for (; group; group = group->parent) {
+        const qint32 bits = childrenTickBits(group);
+        if ((group->record->nodeFlags & TickBits) != bits) {
+            setTickBits(*group->record, bits);
+            imageChanged(group, group);
+        }
+    }
+}
+
+void ContactTreeModel::UpdateGroupCheckState(const QModelIndex &group)
+{
+    Node *n = nodeOf(group);
+    if (n && n->record->isGroup)
+        updateGroupUpwards(n);
+}
+
+void ContactTreeModel::toggleCheck(const QModelIndex &node)
+{
+    Node *n = nodeOf(node);
+    if (!n)
+        return;
+    ContactData &record = *n->record;
+    if (record.isGroup) {
+        const bool allTicked =
+            isTicked(record) && !(record.nodeFlags & ContactData::PartlyCheckedFlag);
+        setSubtreeState(n, !allTicked);
+    } else {
+        record.nodeFlags ^= ContactData::CheckedFlag;
+        imageChanged(n, n);
+    }
+    updateGroupUpwards(n->parent);
+    emit ticksChanged();
+}
+
+// --- unread marks and order -------------------------------------------------------
+
+bool ContactTreeModel::TreeCompare(const Node *left, const Node *right) const
+{
+    const ContactData &a = *left->record;
+    const ContactData &b = *right->record;
+    if (a.isGroup != b.isGroup)
+        return !a.isGroup;
+    if (!a.isGroup && a.hasUnread != b.hasUnread)
+        return a.hasUnread;
+    if (left->key && right->key)
+        return left->key->compare(*right->key) < 0;
+    return m_collator.compare(left->label, right->label) < 0;
+}
+
+void ContactTreeModel::sortChildren(Node *parent)
+{
+    if (!parent || parent->children.size() < 2)
+        return;
+    const QList<QPersistentModelIndex> parents{indexOf(parent)};
+    emit layoutAboutToBeChanged(parents, VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::stable_sort(parent->children.begin(), parent->children.end(),
+                     [this](const Node *a, const Node *b) { return TreeCompare(a, b); });
+    for (int row = 0; row < parent->children.size(); ++row)
+        parent->children.at(row)->row = row;
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before)
+        after.append(createIndex(nodeOf(index)->row, index.column(), index.internalPointer()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged(parents, VerticalSortHint);
+}
+
+bool ContactTreeModel::clearUnread(const QModelIndex &node)
+{
+    Node *n = nodeOf(node);
+    if (!n || !n->record->hasUnread)
+        return false;
+    n->record->hasUnread = false;
+    imageChanged(n, n);
+    sortChildren(n->parent);
+    emit unreadCleared(indexOf(n));
+    return true;
+}
+
+void ContactTreeModel::FlagNewReply(const QModelIndex &node, bool quiet)
+{
+    if (Node *n = nodeOf(node); n && !n->record->isGroup) {
+        n->record->hasUnread = true;
+        imageChanged(n, n);
+        emit replyFlagged(node);
+    }
+    if (!quiet && m_session.Settings && m_session.Settings->generalSettings.sound)
+        emit soundRequested();
+}
+
+void ContactTreeModel::FlagNewReplyById(qint32 contactId)
+{
+    for (Node *n = &m_root; n; n = nextPreOrder(n, &m_root)) {
+        if (!n->record->isGroup && n->record->id == contactId) {
+            FlagNewReply(indexOf(n), false);
+            sortChildren(n->parent);
+            return;
+        }
+    }
+}
+
+QModelIndex ContactTreeModel::FindContactNode(const ContactData *record) const
+{
+    if (!m_nodeByRecordValid) {
+        m_nodeByRecord.clear();
+        for (Node *n = nextPreOrder(&m_root, &m_root); n; n = nextPreOrder(n, &m_root))
+            m_nodeByRecord.insert(n->record, n); // a record has one node
+        m_nodeByRecordValid = true;
+    }
+    return indexOf(m_nodeByRecord.value(record, nullptr));
+}
+
+// --- walks ------------------------------------------------------------------------
+
+bool ContactTreeModel::hasTickedContact() const
+{
+    for (const Node *n = &m_root; n; n = nextPreOrder(n, &m_root)) {
+        if (!n->record->isGroup && isTicked(*n->record))
+            return true;
+    }
+    return false;
+}
+
+QList<ContactData *> ContactTreeModel::tickedContacts() const
+{
+    QList<ContactData *> ticked;
+    for (const Node *n = &m_root; n; n = nextPreOrder(n, &m_root)) {
+        if (!n->record->isGroup && isTicked(*n->record))
+            ticked.append(n->record);
+    }
+    return ticked;
+}
+
+QList<qint32> ContactTreeModel::recipientIds() const
+{
+    // Two records may carry the same id; the service gets it once.
+    QList<qint32> ids;
+    QSet<qint32> seen;
+    for (const ContactData *contact : tickedContacts()) {
+        if (!seen.contains(contact->id)) {
+            seen.insert(contact->id);
+            ids.append(contact->id);
+        }
+    }
+    return ids;
+}
+
+void ContactTreeModel::forEachNode(const NodeVisitor &visit) const
+{
+    for (const Node *n = &m_root; n; n = nextPreOrder(n, &m_root)) {
+        if (!visit(indexOf(n), *n->record))
+            return;
+    }
+}
+
+QString ContactTreeModel::hintText(const Node *node) const
+{
+    const ContactData &contact = *node->record;
+    QString text;
+    if (!contact.name.isEmpty())
+        text += contact.name + QLatin1Char('\n');
+    if (contact.country)
+        text += contact.country->phonePrefix + QLatin1Char(' ');
+    text += contact.phone + QLatin1String("\n\n");
+    if (contact.country)
+        text += QLatin1String("Country: ") + contact.country->name + QLatin1Char('\n');
+    text += QLatin1String("Group: ") + (node->parent ? node->parent->label : QString());
+    return text;
+}

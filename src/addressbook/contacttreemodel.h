@@ -1,0 +1,177 @@
+#pragma once
+// The message center's contact tree as an item model: the root, the groups and the
+// contacts of the session's lists, with the rules for ticks, unread marks, the search
+// filter, the order of siblings and the groups that stay expanded. A view only draws it.
+
+#include "core/contactdata.h"
+#include "core/session.h"
+
+#include <QAbstractItemModel>
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QHash>
+#include <QList>
+#include <QModelIndexList>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct UserSettings;
+
+class ContactTreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    enum Role {
+        ImageRole = Qt::UserRole + 1, // int, one of Image
+        IdRole,                       // qint32, the record's id (0 for the root)
+        IsGroupRole,                  // bool, true for groups and the root
+        HintRole,                     // QString, the contact hint; none for groups
+    };
+
+    // The pictures a node shows; the view maps them to its image list.
+    enum Image {
+        GroupNoneTicked = 0,
+        GroupPartlyTicked = 1,
+        GroupAllTicked = 2,
+        ContactUnticked = 3,
+        ContactTicked = 4,
+        UnreadUnticked = 5,
+        UnreadTicked = 6,
+    };
+
+    // Called for every node in display order (pre-order from the root, the root
+    // included); returning false ends the walk.
+    using NodeVisitor = std::function<bool(const QModelIndex &node, ContactData &record)>;
+
+    // Sorts labels with the user's locale, ignoring case.
+    explicit ContactTreeModel(Session &session, QObject *parent = nullptr);
+    // Sorts labels with this collator; case is ignored whatever it says.
+    ContactTreeModel(Session &session, const QCollator &collator, QObject *parent = nullptr);
+    ~ContactTreeModel() override;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The one top-level node, labelled "Root", always present.
+    QModelIndex rootIndex() const;
+    // The record behind a node (the root's own record for the root), or null.
+    ContactData *record(const QModelIndex &node) const;
+    // The search text of the last rebuild, in lower case.
+    QString filter() const { return m_filter; }
+
+    // Leaves the root alone, without ticks. Call it before the session's lists are
+    // emptied: the nodes point into them.
+    void ClearTree();
+    // Builds the tree anew from the session's lists, keeping the contacts that match
+    // filterText (its lower case occurs in the lower-case name, or in "+" and the
+    // phone) and every group, empty ones too, then sorts it. The view sees a reset.
+    void RebuildTree(const QString &filterText);
+
+    // The nodes a view expands after a rebuild: the root, and the groups whose id is
+    // in the current user's expanded list.
+    QModelIndexList nodesToExpand() const;
+    // Keep the current user's expanded list in step with the view (groups and root).
+    void TreeCollapsed(const QModelIndex &node);
+    void TreeExpanded(const QModelIndex &node);
+
+    // Ticks (on) or unticks the node and everything below it.
+    void SetCheckState(const QModelIndex &node, bool on);
+    // Works out the group's tick state from its children, then its parent's, up to
+    // the root.
+    void UpdateGroupCheckState(const QModelIndex &group);
+    // A click on the node's icon: a contact's tick flips; a group that is not all
+    // ticked gets everything below it ticked, an all-ticked group unticked. The
+    // groups above follow.
+    void toggleCheck(const QModelIndex &node);
+    // A click on the node: takes away its unread mark and puts the node back in
+    // name order. False when it had none.
+    bool clearUnread(const QModelIndex &node);
+
+    // Marks the contact as having an unread reply (replyFlagged), without a node
+    // only rings: soundRequested unless quiet or the sound option is off.
+    void FlagNewReply(const QModelIndex &node, bool quiet);
+    // FlagNewReply, not quiet, on the first contact node in display order with this
+    // id, then re-sorts its siblings. Nothing when no node shows that contact.
+    void FlagNewReplyById(qint32 contactId);
+    // The node that shows this record, or an invalid index.
+    QModelIndex FindContactNode(const ContactData *record) const;
+
+    // Whether any contact node is ticked.
+    bool hasTickedContact() const;
+    // The ticked contacts that have a node, in display order. Groups are never
+    // listed, nor contacts hidden by the filter.
+    QList<ContactData *> tickedContacts() const;
+    // Their ids, each once: the recipients of a message.
+    QList<qint32> recipientIds() const;
+    void forEachNode(const NodeVisitor &visit) const;
+
+signals:
+    // A contact node got an unread reply: the window blinks the tray icon, shows the
+    // message icon, and shows the conversation when the node is the selected one.
+    // After a rebuild it comes once, for the first unread contact shown.
+    void replyFlagged(const QModelIndex &node);
+    // The reply sound should play now.
+    void soundRequested();
+    // The unread mark of this node went: the window stops the blinking.
+    void unreadCleared(const QModelIndex &node);
+    // Ticks may have changed (also after a rebuild or a clear): time to update Send.
+    void ticksChanged();
+
+private:
+    struct Node {
+        ContactData *record = nullptr;
+        Node *parent = nullptr;
+        int row = 0;
+        QString label;
+        std::optional<QCollatorSortKey> key;
+        QList<Node *> children;
+    };
+
+    // What a rebuild needs of a record and would otherwise work out on every
+    // keystroke: its label, lower-case name and collation key, per list position,
+    // with the list's positions in sibling order.
+    struct SortEntry {
+        QString name;
+        QString label;
+        QString lowerName;
+        std::optional<QCollatorSortKey> key;
+    };
+    struct SortTable {
+        std::vector<SortEntry> entries;
+        std::vector<qsizetype> order;
+    };
+
+    void refreshSortTable(SortTable &table, const KeyedList<ContactData> &list);
+    void buildNodes();
+    void dropNodes();
+    Node *nodeOf(const QModelIndex &index) const;
+    QModelIndex indexOf(const Node *node) const;
+    Node *nextPreOrder(const Node *node, const Node *top) const;
+    void setSubtreeState(Node *node, bool on);
+    static qint32 childrenTickBits(const Node *group);
+    void updateGroupUpwards(Node *group);
+    void sortChildren(Node *parent);
+    void imageChanged(const Node *first, const Node *last);
+    bool TreeCompare(const Node *left, const Node *right) const;
+    QString hintText(const Node *node) const;
+    UserSettings *currentUser() const;
+
+    Session &m_session;
+    QCollator m_collator;
+    ContactData m_rootRecord;
+    Node m_root;
+    std::deque<Node> m_nodes; // everything below the root, freed together
+    QString m_filter;
+    SortTable m_groupKeys;
+    SortTable m_contactKeys;
+    mutable QHash<const ContactData *, Node *> m_nodeByRecord; // built when first needed
+    mutable bool m_nodeByRecordValid = false;
+};
