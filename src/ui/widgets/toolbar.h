@@ -3,6 +3,8 @@
 // 32 x 32 pictures, a hover caption with a small arrow under the item below the mouse, faded
 // pictures on the other items and the selected item's caption written large at the right.
 
+#include "ui/widgets/toolbardata.h"
+
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -10,7 +12,6 @@
 #include <QString>
 #include <QWidget>
 
-struct ToolBarData;
 
 class ToolBar : public QWidget
 {

@@ -2,6 +2,7 @@
 // One page of a page tool bar: the item's caption and the widget the item shows. Making one
 // hides its page; the tool bar's owner shows it when the item is selected.
 
+#include <QMetaType>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -16,3 +17,5 @@ struct ToolBarData {
     QString caption;
     QPointer<QWidget> page;
 };
+
+Q_DECLARE_METATYPE(ToolBarData *)
