@@ -101,8 +101,7 @@ QVariant ContactTreeModel::data(const QModelIndex &index, int role) const
         return {};
     const ContactData &record = *node->record;
     switch (role) {
-    case Qt::DisplayRole:
-        return node->label;
+    case Qt::DisplayRole: return node->label;
     case ImageRole: {
         if (record.isGroup) {
             if (record.nodeFlags & ContactData::PartlyCheckedFlag)
@@ -112,14 +111,10 @@ QVariant ContactTreeModel::data(const QModelIndex &index, int role) const
         const int base = record.hasUnread ? UnreadUnticked : ContactUnticked;
         return base + (isTicked(record) ? 1 : 0);
     }
-    case IdRole:
-        return record.id;
-    case IsGroupRole:
-        return record.isGroup;
-    case HintRole:
-        return record.isGroup ? QVariant() : QVariant(hintText(node));
-    default:
-        return {};
+    case IdRole: return record.id;
+    case IsGroupRole: return record.isGroup;
+    case HintRole: return record.isGroup ? QVariant() : QVariant(hintText(node));
+    default: return {};
     }
 }
 
@@ -252,8 +247,8 @@ void ContactTreeModel::buildNodes()
         Node *node;
         QList<Node *> contacts;
     };
-    std::vector<Holder> holders;              // the groups that show children, in pre-order
-    QHash<qint32, size_t> holderOfId;       // group id -> its holder
+    std::vector<Holder> holders;          // the groups that show children, in pre-order
+    QHash<qint32, size_t> holderOfId;     // group id -> its holder
     std::vector<Node *> pending{&m_root}; // groups still to fill, depth first
     while (!pending.empty()) {
         Node *node = pending.back();
@@ -266,8 +261,8 @@ void ContactTreeModel::buildNodes()
         const QList<qsizetype> children = groupsUnder.take(id);
         for (const qsizetype i : children) {
             const SortEntry &entry = m_groupKeys.entries[size_t(i)];
-            Node &child = m_nodes.emplace_back(
-                Node{groups.recordAt(i), node, 0, entry.label, entry.key, {}});
+            Node &child =
+                m_nodes.emplace_back(Node{groups.recordAt(i), node, 0, entry.label, entry.key, {}});
             node->children.append(&child);
         }
         for (auto it = node->children.crbegin(); it != node->children.crend(); ++it)
@@ -277,8 +272,8 @@ void ContactTreeModel::buildNodes()
     for (const qsizetype i : m_contactKeys.order) {
         ContactData *record = contacts.recordAt(i);
         const SortEntry &entry = m_contactKeys.entries[size_t(i)];
-        if (!m_filter.isEmpty() && !entry.lowerName.contains(m_filter)
-            && !phoneMatches(record->phone, m_filter)) {
+        if (!m_filter.isEmpty() && !entry.lowerName.contains(m_filter) &&
+            !phoneMatches(record->phone, m_filter)) {
             continue;
         }
         const auto holder = holderOfId.constFind(record->parentId);

@@ -1,0 +1,522 @@
+#include "addressbook/answerreaders.h"
+#include "addressbook/contacttreemodel.h"
+#include "settings/oviksettings.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The address book of every test:
+//
+// Root
+//   "" 98765 (Norway)      id 6
+//   Archive                group 8, empty
+//   Family                 group 20
+//     Eve                  id 7
+//     anneli               id 8
+//     Cousins              group 21
+//       Zed                id 9
+//   Friends                group 10
+//     Anna, ANNA, Bob      ids 1, 2, 3
+//     Empty                group 12
+//     Work                 group 11
+//       carl, Dora         ids 4, 5
+class TestContactTreeModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void filter_data();
+    void filter();
+    void siblingOrder();
+    void labelsAndHints_data();
+    void labelsAndHints();
+
+    void partlyTickedGroupAndItsParent();
+    void iconClickOnAGroup();
+    void selectAllAndClear();
+    void rebuildWorksOutGroupStatesFromWhatIsShown();
+
+    void unreadSortsFirstUntilClicked();
+    void flagNewReplyByIdSkipsGroups();
+    void soundFollowsQuietAndTheOption();
+
+    void expansionIsRememberedPerUser();
+
+    void recipientsOfATickedGroup();
+    void recipientsHiddenByTheFilterAreLeftOut();
+    void recipientsListEachIdOnce();
+    void findContactNode();
+
+    void groupUnderItsOwnIdEndsTheTree();
+    void deepNestingIsNoProblem();
+
+private:
+    QModelIndex node(const QString &path) const;
+    int image(const QString &path) const;
+    QStringList childLabels(const QString &path) const;
+    QStringList contactLabels() const;
+    void addContact(const QString &line);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<OvikSettings> m_settings;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<ContactTreeModel> m_model;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+
+void TestContactTreeModel::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_settings = std::make_unique<OvikSettings>(m_dir->path(), CodePage(1252), nullptr, false);
+    m_settings->SelectUser(QStringLiteral("alice"));
+    m_session = std::make_unique<Session>();
+    m_session->codePage = CodePage(1252);
+    m_session->Settings = m_settings.get();
+    ReadCountries(*m_session, {QStringLiteral("47\tNO\tNorway\t47"),
+                               QStringLiteral("1\tUS\tUnited States\t1")});
+    ReadGroups(*m_session, {QStringLiteral("10\t0\tFriends"), QStringLiteral("11\t10\tWork"),
+                            QStringLiteral("12\t10\tEmpty"), QStringLiteral("20\t0\tFamily"),
+                            QStringLiteral("21\t20\tCousins"), QStringLiteral("8\t0\tArchive")});
+    ReadContacts(
+        *m_session,
+        {QStringLiteral("1\t10\t\tAnna\t4712345\t47\t0"),
+         QStringLiteral("2\t10\t\tANNA\t5550147\t47\t0"),
+         QStringLiteral("3\t10\t\tBob\t12345678\t1\t0"),
+         QStringLiteral("4\t11\t\tcarl\t4799\t47\t0"), QStringLiteral("5\t11\t\tDora\t111\t1\t0"),
+         QStringLiteral("6\t0\t\t\t98765\t47\t0"), QStringLiteral("7\t20\t\tEve\t222\t1\t0"),
+         QStringLiteral("8\t20\t\tanneli\t333\t1\t0"), QStringLiteral("9\t21\t\tZed\t444\t1\t0")},
+        {});
+
+    m_model = std::make_unique<ContactTreeModel>(*m_session, QCollator(QLocale(QLocale::English)));
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_model->RebuildTree(QString());
+}
+
+void TestContactTreeModel::cleanup()
+{
+    m_tester.reset();
+    m_model.reset();
+    m_session.reset();
+    m_settings.reset();
+    m_dir.reset();
+}
+
+QModelIndex TestContactTreeModel::node(const QString &path) const
+{
+    QModelIndex current;
+    for (const QString &label : path.split(QLatin1Char('/'))) {
+        const QModelIndexList found =
+            m_model->match(m_model->index(0, 0, current), Qt::DisplayRole, label, 1,
+                           Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (found.isEmpty())
+            return {};
+        current = found.first();
+    }
+    return current;
+}
+
+int TestContactTreeModel::image(const QString &path) const
+{
+    return node(path).data(ContactTreeModel::ImageRole).toInt();
+}
+
+QStringList TestContactTreeModel::childLabels(const QString &path) const
+{
+    const QModelIndex parent = node(path);
+    QStringList labels;
+    for (int row = 0; row < m_model->rowCount(parent); ++row)
+        labels << m_model->index(row, 0, parent).data().toString();
+    return labels;
+}
+
+QStringList TestContactTreeModel::contactLabels() const
+{
+    QStringList labels;
+    m_model->forEachNode([&](const QModelIndex &index, ContactData &record) {
+        if (!record.isGroup)
+            labels << index.data().toString();
+        return true;
+    });
+    return labels;
+}
+
+void TestContactTreeModel::addContact(const QString &line)
+{
+    auto *contact = new ContactData;
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    contact->isGroup = false;
+    contact->id = fields.at(0).toInt();
+    contact->parentId = fields.at(1).toInt();
+    contact->name = fields.at(2);
+    m_session->ContactList.append(fields.at(0), contact);
+}
+
+// --- building ---------------------------------------------------------------------
+
+void TestContactTreeModel::filter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("contacts");
+    QTest::newRow("empty shows all")
+        << QString() << QStringList{QStringLiteral("+47 98765"), QStringLiteral("anneli"),
+                                    QStringLiteral("Eve"),       QStringLiteral("Zed"),
+                                    QStringLiteral("Anna"),      QStringLiteral("ANNA"),
+                                    QStringLiteral("Bob"),       QStringLiteral("carl"),
+                                    QStringLiteral("Dora")};
+    QTest::newRow("name in any case")
+        << QStringLiteral("anna") << QStringList{QStringLiteral("Anna"), QStringLiteral("ANNA")};
+    QTest::newRow("typed in upper case")
+        << QStringLiteral("ANN")
+        << QStringList{QStringLiteral("anneli"), QStringLiteral("Anna"), QStringLiteral("ANNA")};
+    // The country prefix is not part of the phone: "+47 98765" is not found by +47.
+    QTest::newRow("plus: phone begins with")
+        << QStringLiteral("+47") << QStringList{QStringLiteral("Anna"), QStringLiteral("carl")};
+    QTest::newRow("digits: anywhere in the phone")
+        << QStringLiteral("47")
+        << QStringList{QStringLiteral("Anna"), QStringLiteral("ANNA"), QStringLiteral("carl")};
+    QTest::newRow("plus alone finds every phone")
+        << QStringLiteral("+") << QStringList{QStringLiteral("+47 98765"), QStringLiteral("anneli"),
+                                              QStringLiteral("Eve"),       QStringLiteral("Zed"),
+                                              QStringLiteral("Anna"),      QStringLiteral("ANNA"),
+                                              QStringLiteral("Bob"),       QStringLiteral("carl"),
+                                              QStringLiteral("Dora")};
+    QTest::newRow("nothing matches") << QStringLiteral("zzz") << QStringList{};
+}
+
+void TestContactTreeModel::filter()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, contacts);
+    m_model->RebuildTree(typed);
+    QCOMPARE(contactLabels(), contacts);
+    // Groups are never filtered out, the empty ones included.
+    for (const QString &group :
+         {QStringLiteral("Root/Archive"), QStringLiteral("Root/Family/Cousins"),
+          QStringLiteral("Root/Friends/Empty"), QStringLiteral("Root/Friends/Work")}) {
+        QVERIFY2(node(group).isValid(), qPrintable(group));
+    }
+}
+
+void TestContactTreeModel::siblingOrder()
+{
+    QCOMPARE(m_model->rowCount(), 1);
+    QCOMPARE(m_model->rootIndex().data().toString(), QStringLiteral("Root"));
+    // Contacts first, then groups; each by label without regard to case, equal labels
+    // in list order.
+    QCOMPARE(childLabels(QStringLiteral("Root")),
+             (QStringList{QStringLiteral("+47 98765"), QStringLiteral("Archive"),
+                          QStringLiteral("Family"), QStringLiteral("Friends")}));
+    QCOMPARE(
+        childLabels(QStringLiteral("Root/Family")),
+        (QStringList{QStringLiteral("anneli"), QStringLiteral("Eve"), QStringLiteral("Cousins")}));
+    QCOMPARE(childLabels(QStringLiteral("Root/Friends")),
+             (QStringList{QStringLiteral("Anna"), QStringLiteral("ANNA"), QStringLiteral("Bob"),
+                          QStringLiteral("Empty"), QStringLiteral("Work")}));
+    QCOMPARE(image(QStringLiteral("Root/Friends")), int(ContactTreeModel::GroupNoneTicked));
+    QCOMPARE(image(QStringLiteral("Root/Friends/Bob")), int(ContactTreeModel::ContactUnticked));
+}
+
+void TestContactTreeModel::labelsAndHints_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("named") << QStringLiteral("Root/Friends/Anna")
+                           << QStringLiteral("Anna\n47 4712345\n\nCountry: Norway\nGroup: Friends");
+    QTest::newRow("nameless") << QStringLiteral("Root/+47 98765")
+                              << QStringLiteral("47 98765\n\nCountry: Norway\nGroup: Root");
+}
+
+void TestContactTreeModel::labelsAndHints()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, hint);
+    QVERIFY(node(path).isValid());
+    QCOMPARE(node(path).data(ContactTreeModel::HintRole).toString(), hint);
+    QVERIFY(node(QStringLiteral("Root/Friends")).data(ContactTreeModel::HintRole).isNull());
+}
+
+// --- ticks ------------------------------------------------------------------------
+
+void TestContactTreeModel::partlyTickedGroupAndItsParent()
+{
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy ticks(m_model.get(), &ContactTreeModel::ticksChanged);
+
+    m_model->toggleCheck(node(QStringLiteral("Root/Family/Cousins/Zed")));
+    QCOMPARE(image(QStringLiteral("Root/Family/Cousins/Zed")),
+             int(ContactTreeModel::ContactTicked));
+    QCOMPARE(image(QStringLiteral("Root/Family/Cousins")), int(ContactTreeModel::GroupAllTicked));
+    QCOMPARE(image(QStringLiteral("Root/Family")), int(ContactTreeModel::GroupPartlyTicked));
+
+    m_model->toggleCheck(node(QStringLiteral("Root/Family/Eve")));
+    QCOMPARE(image(QStringLiteral("Root/Family")), int(ContactTreeModel::GroupPartlyTicked));
+
+    // The last one of the group: the group, then its parent, are all ticked now.
+    changed.clear();
+    m_model->toggleCheck(node(QStringLiteral("Root/Family/anneli")));
+    QCOMPARE(image(QStringLiteral("Root/Family")), int(ContactTreeModel::GroupAllTicked));
+    QCOMPARE(image(QStringLiteral("Root")), int(ContactTreeModel::GroupPartlyTicked));
+    QCOMPARE(m_session->GroupList.find(QStringLiteral("20"))->nodeFlags,
+             qint32(ContactData::CheckedFlag));
+    QCOMPARE(ticks.size(), 3);
+
+    // The view hears about every picture that changed.
+    QSet<QString> repainted;
+    for (const QList<QVariant> &signal : std::as_const(changed)) {
+        const auto first = signal.at(0).value<QModelIndex>();
+        const auto last = signal.at(1).value<QModelIndex>();
+        for (int row = first.row(); row <= last.row(); ++row)
+            repainted << first.siblingAtRow(row).data().toString();
+    }
+    QCOMPARE(repainted, (QSet<QString>{QStringLiteral("anneli"), QStringLiteral("Family")}));
+}
+
+void TestContactTreeModel::iconClickOnAGroup()
+{
+    const QStringList below{QStringLiteral("Root/Family/Eve"), QStringLiteral("Root/Family/anneli"),
+                            QStringLiteral("Root/Family/Cousins/Zed")};
+    m_model->toggleCheck(node(QStringLiteral("Root/Family/Eve")));
+    QCOMPARE(image(QStringLiteral("Root/Family")), int(ContactTreeModel::GroupPartlyTicked));
+
+    m_model->toggleCheck(node(QStringLiteral("Root/Family")));
+    for (const QString &path : below)
+        QCOMPARE(image(path), int(ContactTreeModel::ContactTicked));
+    QCOMPARE(image(QStringLiteral("Root/Family/Cousins")), int(ContactTreeModel::GroupAllTicked));
+    QCOMPARE(image(QStringLiteral("Root/Family")), int(ContactTreeModel::GroupAllTicked));
+    QCOMPARE(image(QStringLiteral("Root")), int(ContactTreeModel::GroupPartlyTicked));
+
+    m_model->toggleCheck(node(QStringLiteral("Root/Family")));
+    for (const QString &path : below)
+        QCOMPARE(image(path), int(ContactTreeModel::ContactUnticked));
+    QCOMPARE(image(QStringLiteral("Root/Family/Cousins")), int(ContactTreeModel::GroupNoneTicked));
+    QCOMPARE(image(QStringLiteral("Root/Family")), int(ContactTreeModel::GroupNoneTicked));
+    QCOMPARE(image(QStringLiteral("Root")), int(ContactTreeModel::GroupNoneTicked));
+    // The root keeps its own mark whatever the ticks do.
+    QCOMPARE(m_model->record(m_model->rootIndex())->nodeFlags, qint32(ContactData::RootFlag));
+}
+
+void TestContactTreeModel::selectAllAndClear()
+{
+    m_session->ContactList.find(QStringLiteral("7"))->hasUnread = true;
+    m_model->RebuildTree(QString());
+
+    m_model->SetCheckState(m_model->rootIndex(), true);
+    QCOMPARE(image(QStringLiteral("Root")), int(ContactTreeModel::GroupAllTicked));
+    QCOMPARE(image(QStringLiteral("Root/Archive")), int(ContactTreeModel::GroupAllTicked));
+    QCOMPARE(image(QStringLiteral("Root/Friends/Work/Dora")), int(ContactTreeModel::ContactTicked));
+    QCOMPARE(image(QStringLiteral("Root/Family/Eve")), int(ContactTreeModel::UnreadTicked));
+    QVERIFY(m_model->hasTickedContact());
+    QCOMPARE(m_model->tickedContacts().size(), 9);
+
+    m_model->SetCheckState(m_model->rootIndex(), false);
+    QCOMPARE(image(QStringLiteral("Root")), int(ContactTreeModel::GroupNoneTicked));
+    QCOMPARE(image(QStringLiteral("Root/Family/Eve")), int(ContactTreeModel::UnreadUnticked));
+    QVERIFY(!m_model->hasTickedContact());
+}
+
+void TestContactTreeModel::rebuildWorksOutGroupStatesFromWhatIsShown()
+{
+    // Ticks live in the records; a group's mark left from an earlier state does not
+    // count, only the children the tree shows.
+    m_session->ContactList.find(QStringLiteral("7"))->nodeFlags = ContactData::CheckedFlag;
+    m_session->GroupList.find(QStringLiteral("21"))->nodeFlags = ContactData::CheckedFlag;
+    m_model->RebuildTree(QString());
+    QCOMPARE(image(QStringLiteral("Root/Family/Eve")), int(ContactTreeModel::ContactTicked));
+    QCOMPARE(image(QStringLiteral("Root/Family/Cousins")), int(ContactTreeModel::GroupNoneTicked));
+    QCOMPARE(image(QStringLiteral("Root/Family")), int(ContactTreeModel::GroupPartlyTicked));
+    QCOMPARE(image(QStringLiteral("Root")), int(ContactTreeModel::GroupPartlyTicked));
+
+    // Filtered down to the ticked contact, anneli no longer counts; the empty
+    // subgroup still does.
+    m_model->RebuildTree(QStringLiteral("eve"));
+    QCOMPARE(image(QStringLiteral("Root/Family")), int(ContactTreeModel::GroupPartlyTicked));
+    m_model->toggleCheck(node(QStringLiteral("Root/Family/Cousins")));
+    QCOMPARE(image(QStringLiteral("Root/Family/Cousins")), int(ContactTreeModel::GroupAllTicked));
+    QCOMPARE(image(QStringLiteral("Root/Family")), int(ContactTreeModel::GroupAllTicked));
+    // A group that shows nothing keeps its own tick through a rebuild.
+    m_model->RebuildTree(QStringLiteral("eve"));
+    QCOMPARE(image(QStringLiteral("Root/Family")), int(ContactTreeModel::GroupAllTicked));
+}
+
+// --- unread marks -----------------------------------------------------------------
+
+void TestContactTreeModel::unreadSortsFirstUntilClicked()
+{
+    QSignalSpy flagged(m_model.get(), &ContactTreeModel::replyFlagged);
+    QSignalSpy cleared(m_model.get(), &ContactTreeModel::unreadCleared);
+    QSignalSpy sound(m_model.get(), &ContactTreeModel::soundRequested);
+    const QPersistentModelIndex anneli = node(QStringLiteral("Root/Family/anneli"));
+    QCOMPARE(anneli.row(), 0);
+
+    m_session->ContactList.find(QStringLiteral("7"))->hasUnread = true;
+    m_model->FlagNewReplyById(7);
+    QCOMPARE(
+        childLabels(QStringLiteral("Root/Family")),
+        (QStringList{QStringLiteral("Eve"), QStringLiteral("anneli"), QStringLiteral("Cousins")}));
+    QCOMPARE(image(QStringLiteral("Root/Family/Eve")), int(ContactTreeModel::UnreadUnticked));
+    QCOMPARE(flagged.size(), 1);
+    QCOMPARE(flagged.at(0).at(0).value<QModelIndex>().data().toString(), QStringLiteral("Eve"));
+    QCOMPARE(sound.size(), 1);
+    // What the view holds follows the move.
+    QCOMPARE(anneli.row(), 1);
+    QCOMPARE(anneli.data().toString(), QStringLiteral("anneli"));
+
+    // The mark lives in the record: a rebuild keeps the order and the blinking.
+    m_model->RebuildTree(QString());
+    QCOMPARE(childLabels(QStringLiteral("Root/Family")).first(), QStringLiteral("Eve"));
+    QCOMPARE(flagged.size(), 2);
+    QCOMPARE(sound.size(), 1);
+
+    QVERIFY(m_model->clearUnread(node(QStringLiteral("Root/Family/Eve"))));
+    QCOMPARE(
+        childLabels(QStringLiteral("Root/Family")),
+        (QStringList{QStringLiteral("anneli"), QStringLiteral("Eve"), QStringLiteral("Cousins")}));
+    QCOMPARE(image(QStringLiteral("Root/Family/Eve")), int(ContactTreeModel::ContactUnticked));
+    QVERIFY(!m_session->ContactList.find(QStringLiteral("7"))->hasUnread);
+    QCOMPARE(cleared.size(), 1);
+    QVERIFY(!m_model->clearUnread(node(QStringLiteral("Root/Family/Eve"))));
+    QCOMPARE(cleared.size(), 1);
+}
+
+void TestContactTreeModel::flagNewReplyByIdSkipsGroups()
+{
+    // Group 8 (Archive) comes before contact 8 (anneli) in display order.
+    m_model->toggleCheck(node(QStringLiteral("Root/Family/anneli")));
+    m_model->FlagNewReplyById(8);
+    QCOMPARE(image(QStringLiteral("Root/Family/anneli")), int(ContactTreeModel::UnreadTicked));
+    QCOMPARE(image(QStringLiteral("Root/Archive")), int(ContactTreeModel::GroupNoneTicked));
+    QVERIFY(!m_session->GroupList.find(QStringLiteral("8"))->hasUnread);
+
+    // A contact the filter hides has no node: nothing happens.
+    QSignalSpy flagged(m_model.get(), &ContactTreeModel::replyFlagged);
+    m_model->RebuildTree(QStringLiteral("bob"));
+    m_model->FlagNewReplyById(1);
+    QVERIFY(flagged.isEmpty());
+    QVERIFY(!m_session->ContactList.find(QStringLiteral("1"))->hasUnread);
+}
+
+void TestContactTreeModel::soundFollowsQuietAndTheOption()
+{
+    QSignalSpy sound(m_model.get(), &ContactTreeModel::soundRequested);
+    m_model->FlagNewReply(QModelIndex(), false);
+    QCOMPARE(sound.size(), 1);
+    m_model->FlagNewReply(node(QStringLiteral("Root/Friends/Bob")), true);
+    QCOMPARE(sound.size(), 1);
+    m_settings->generalSettings.sound = false;
+    m_model->FlagNewReply(QModelIndex(), false);
+    QCOMPARE(sound.size(), 1);
+}
+
+// --- expansion --------------------------------------------------------------------
+
+void TestContactTreeModel::expansionIsRememberedPerUser()
+{
+    const auto labels = [this] {
+        QStringList result;
+        for (const QModelIndex &index : m_model->nodesToExpand())
+            result << index.data().toString();
+        return result;
+    };
+    QCOMPARE(labels(), QStringList{QStringLiteral("Root")});
+
+    m_model->TreeExpanded(node(QStringLiteral("Root")));
+    m_model->TreeExpanded(node(QStringLiteral("Root/Friends")));
+    m_model->TreeExpanded(node(QStringLiteral("Root/Friends/Work")));
+    m_model->TreeExpanded(node(QStringLiteral("Root/Friends")));
+    m_model->TreeExpanded(node(QStringLiteral("Root/Friends/Bob"))); // not a group
+    m_model->TreeCollapsed(node(QStringLiteral("Root/Friends")));
+    m_model->TreeCollapsed(node(QStringLiteral("Root")));
+    QCOMPARE(m_settings->currentUser()->expanded, QStringList{QStringLiteral("11")});
+
+    m_settings->SelectUser(QStringLiteral("bob"));
+    m_model->RebuildTree(QString());
+    QCOMPARE(labels(), QStringList{QStringLiteral("Root")});
+
+    m_settings->SelectUser(QStringLiteral("alice"));
+    m_model->RebuildTree(QString());
+    // The root always, though alice collapsed it.
+    QCOMPARE(labels(), (QStringList{QStringLiteral("Root"), QStringLiteral("Work")}));
+}
+
+// --- walks ------------------------------------------------------------------------
+
+void TestContactTreeModel::recipientsOfATickedGroup()
+{
+    m_model->toggleCheck(node(QStringLiteral("Root/Family")));
+    QCOMPARE(m_model->recipientIds(), (QList<qint32>{8, 7, 9}));
+    QCOMPARE(m_model->tickedContacts().size(), 3);
+}
+
+void TestContactTreeModel::recipientsHiddenByTheFilterAreLeftOut()
+{
+    m_model->toggleCheck(node(QStringLiteral("Root/Friends/Anna")));
+    m_model->toggleCheck(node(QStringLiteral("Root/Friends/Bob")));
+    m_model->RebuildTree(QStringLiteral("bob"));
+    QCOMPARE(m_model->recipientIds(), QList<qint32>{3});
+    m_model->RebuildTree(QString());
+    QCOMPARE(m_model->recipientIds(), (QList<qint32>{1, 3}));
+}
+
+void TestContactTreeModel::recipientsListEachIdOnce()
+{
+    addContact(QStringLiteral("3\t20\tBob again"));
+    m_model->RebuildTree(QString());
+    m_model->SetCheckState(m_model->rootIndex(), true);
+    QCOMPARE(m_model->tickedContacts().size(), 10);
+    QCOMPARE(m_model->recipientIds(), (QList<qint32>{6, 8, 3, 7, 9, 1, 2, 4, 5}));
+}
+
+void TestContactTreeModel::findContactNode()
+{
+    ContactData *dora = m_session->ContactList.find(QStringLiteral("5"));
+    QCOMPARE(m_model->FindContactNode(dora), node(QStringLiteral("Root/Friends/Work/Dora")));
+    m_model->RebuildTree(QStringLiteral("anna"));
+    QVERIFY(!m_model->FindContactNode(dora).isValid());
+    m_model->ClearTree();
+    QCOMPARE(m_model->rowCount(m_model->rootIndex()), 0);
+    QVERIFY(!m_model->FindContactNode(m_session->ContactList.find(QStringLiteral("1"))).isValid());
+}
+
+// --- outside input ----------------------------------------------------------------
+
+void TestContactTreeModel::groupUnderItsOwnIdEndsTheTree()
+{
+    ReadGroups(*m_session, {QStringLiteral("30\t0\tLoop"), QStringLiteral("30\t30\tLoop again"),
+                            QStringLiteral("31\t31\tSelf")});
+    addContact(QStringLiteral("40\t30\tInside"));
+    m_model->RebuildTree(QString());
+    QCOMPARE(childLabels(QStringLiteral("Root")),
+             (QStringList{QStringLiteral("+47 98765"), QStringLiteral("Loop")}));
+    QCOMPARE(childLabels(QStringLiteral("Root/Loop")),
+             (QStringList{QStringLiteral("Inside"), QStringLiteral("Loop again")}));
+    QCOMPARE(m_model->rowCount(node(QStringLiteral("Root/Loop/Loop again"))), 0);
+}
+
+void TestContactTreeModel::deepNestingIsNoProblem()
+{
+    m_tester.reset(); // its own checks walk the tree recursively
+    QStringList lines;
+    constexpr int depth = 50000;
+    for (int id = 1; id <= depth; ++id)
+        lines << QStringLiteral("%1\t%2\tLevel %1").arg(id).arg(id - 1);
+    ReadGroups(*m_session, lines);
+    m_session->ContactList.clear();
+    addContact(QStringLiteral("1\t%1\tBottom").arg(depth));
+    m_model->RebuildTree(QString());
+    m_model->SetCheckState(m_model->rootIndex(), true);
+    QCOMPARE(m_model->recipientIds(), QList<qint32>{1});
+    int nodes = 0;
+    m_model->forEachNode([&](const QModelIndex &, ContactData &) { return ++nodes, true; });
+    QCOMPARE(nodes, depth + 2);
+}
+
+QTEST_GUILESS_MAIN(TestContactTreeModel)
+#include "tst_contacttreemodel.moc"
