@@ -162,6 +162,14 @@ void MessageHistory::AddReplies(const QStringList &lines, ReplyText text)
     }
 }
 
+std::optional<ReplyData> MessageHistory::ReadReplyLine(const QString &line)
+{
+    std::optional<ReplyLine> parsed = parseReply(line);
+    if (!parsed)
+        return std::nullopt;
+    return std::move(parsed->reply);
+}
+
 void MessageHistory::endBatch()
 {
     if (--m_batchDepth > 0 || m_pendingSaves.isEmpty())

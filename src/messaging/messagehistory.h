@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class MessageHistory
 {
@@ -89,6 +90,9 @@ public:
     // Reads each line into a reply, attaches it and appends it to ReplyList (not
     // emptied), writing each touched history file once at the end.
     void AddReplies(const QStringList &lines, ReplyText text);
+
+    // The reply one "get_replies" line holds, or none for a line that is skipped.
+    static std::optional<ReplyData> ReadReplyLine(const QString &line);
 
 private:
     bool attachReply(const ReplyData &reply, ContactData *contact);

@@ -1,0 +1,150 @@
+#include "messaging/replysync.h"
+
+#include "addressbook/answerreaders.h"
+#include "addressbook/contactindex.h"
+#include "core/session.h"
+#include "core/userfeedback.h"
+#include "messaging/messagehistory.h"
+#include "messaging/messaginghost.h"
+#include "protocol/commandcatalogue.h"
+#include "protocol/commandchannel.h"
+#include "protocol/messagetexts.h"
+#include "protocol/resultcodes.h"
+#include "settings/oviksettings.h"
+
+#include <QHash>
+
+#include <limits>
+#include <memory>
+
+ReplySync::ReplySync(Session &session, CommandChannel &channel, UserFeedback &feedback,
+                     MessageHistory &history)
+    : m_session(session), m_channel(channel), m_feedback(feedback), m_history(history)
+{
+}
+
+ReplySync::Reaction ReplySync::reactionTo(const QString &result, bool popupLostConnection)
+{
+    Reaction reaction;
+    if (result == ResultCode::OK) {
+        reaction.synchronise = true;
+    } else if (result == ResultCode::Sequence) {
+        // Only told: the next command that needs the session signs in again.
+        reaction.notice = MessageText::LostSession;
+    } else if (result == ResultCode::ServiceDisabled) {
+        reaction.disableSync = true;
+        reaction.notice = MessageText::RepliesDisabled;
+    } else {
+        reaction.balloon = popupLostConnection;
+    }
+    return reaction;
+}
+
+QString ReplySync::Run(QObject *owner)
+{
+    if (!m_session.ReplySyncEnabled) {
+        if (m_host)
+            m_host->StopReplyTimer();
+        return {};
+    }
+    QueueProcessorCommand command = Commands::getReplies(m_session, false);
+    m_channel.ProcessCommand(command);
+
+    const bool popup =
+        m_session.Settings && m_session.Settings->generalSettings.popupLostConnection;
+    const Reaction reaction = reactionTo(command.result, popup);
+    if (reaction.disableSync)
+        m_session.ReplySyncEnabled = false;
+    if (reaction.synchronise)
+        SyncReplies(command.lines);
+    if (!reaction.notice.isEmpty())
+        m_feedback.ShowNotice(owner, reaction.notice);
+    if (reaction.balloon && m_host)
+        m_host->ShowTrayBalloon(MessageText::ConnectionProblemsTitle, MessageText::Connection);
+    return command.result;
+}
+
+QString ReplySync::Refresh(QObject *owner)
+{
+    if (!m_session.ReplySyncEnabled)
+        return Run(owner);
+    m_feedback.ShowBusy(owner, MessageText::BusyReplies);
+    const QString result = Run(owner);
+    m_feedback.HideBusy();
+    return result;
+}
+
+void ReplySync::SyncReplies(const QStringList &lines)
+{
+    auto contacts = std::make_unique<ContactIndex>(m_session);
+    for (const QString &line : lines) {
+        // A line that can never be filed is no reason to read the contacts.
+        const std::optional<ReplyData> reply = MessageHistory::ReadReplyLine(line);
+        if (!reply || contacts->find(leadingContactId(reply->contactId)))
+            continue;
+        m_feedback.SetBusyText(MessageText::BusyContacts);
+        QueueProcessorCommand command = Commands::getContacts(m_session);
+        m_channel.ProcessCommand(command);
+        if (command.result == ResultCode::OK)
+            readContactsAgain(command.lines);
+        // Whatever ran while the command waited may have read the list as well.
+        contacts = std::make_unique<ContactIndex>(m_session);
+    }
+    contacts.reset();
+
+    m_history.AddReplies(lines, MessageHistory::ReplyText::AsReceived);
+
+    if (lines.isEmpty())
+        return;
+    m_feedback.SetBusyText(MessageText::BusyBalance);
+    QueueProcessorCommand balance = Commands::getBalance(m_session);
+    m_channel.ProcessCommand(balance);
+    if (balance.result == ResultCode::OK && ReadBalance(m_session, balance.lines) && m_host)
+        m_host->UpdateAccountLabels();
+}
+
+void ReplySync::readContactsAgain(const QStringList &lines)
+{
+    // The records are replaced; what the user did to them this session is not on
+    // the service, so it is carried over by id.
+    struct Marks {
+        bool ticked = false;
+        bool unread = false;
+    };
+    QHash<qint32, Marks> marks;
+    for (const auto &entry : m_session.ContactList) {
+        const ContactData &contact = *entry.record;
+        if (!marks.contains(contact.id))
+            marks.insert(contact.id, {(contact.nodeFlags & ContactData::CheckedFlag) != 0,
+                                      contact.hasUnread});
+    }
+
+    // The tree's nodes point into the list: empty it before the records go.
+    if (m_host)
+        m_host->ClearTree();
+    ReadContacts(m_session, lines, m_history.historyLoader());
+    for (const auto &entry : m_session.ContactList) {
+        ContactData &contact = *entry.record;
+        const auto it = marks.constFind(contact.id);
+        if (it == marks.cend())
+            continue;
+        if (it->ticked)
+            contact.nodeFlags |= ContactData::CheckedFlag;
+        contact.hasUnread = contact.hasUnread || it->unread;
+    }
+    if (m_host)
+        m_host->RebuildTree();
+}
+
+qint32 ReplySync::leadingContactId(QStringView field)
+{
+    qint64 value = 0;
+    for (const QChar c : field) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > std::numeric_limits<qint32>::max())
+            return 0;
+    }
+    return qint32(value);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The periodic reply synchronisation: asks the service for the replies not handed
+// out yet, files them into the contacts' histories (reading the contacts again when
+// a reply names one this session does not know), refreshes the balance, and tells
+// the user about a lost session, a disabled reply service or a lost connection.
+// The main window's reply timer and the message center's Refresh button call it.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+class CommandChannel;
+class MessageHistory;
+class MessagingHost;
+class QObject;
+class Session;
+class UserFeedback;
+
+class ReplySync
+{
+public:
+    // How a periodic run answers the result code of "get_replies".
+    struct Reaction {
+        bool synchronise = false;  // file the answer's replies (SyncReplies)
+        bool disableSync = false;  // ReplySyncEnabled := no
+        QString notice;            // empty: none
+        bool balloon = false;      // the "Connection Problems" tray balloon
+    };
+
+    ReplySync(Session &session, CommandChannel &channel, UserFeedback &feedback,
+              MessageHistory &history);
+
+    // The windows, once they exist; may be null. New replies are flagged on the
+    // tree through MessageHistory::setFlagNewReplyById, as at sign-in.
+    void setHost(MessagingHost *host) { m_host = host; }
+
+    static Reaction reactionTo(const QString &result, bool popupLostConnection);
+
+    // One run of the reply timer: when ReplySyncEnabled is off only stops the timer;
+    // otherwise "get_replies" with "all" = "0" and the reaction to its result, with
+    // notices owned by owner. No busy window of its own. Returns the result code,
+    // empty when nothing was sent.
+    QString Run(QObject *owner);
+    // The Refresh button: the same run under the busy text "Receiving replies...",
+    // or, with ReplySyncEnabled off, only the timer stopped.
+    QString Refresh(QObject *owner);
+
+    // Files the replies of an "E_OK" answer. A reply from a contact not in
+    // ContactList first makes it read the contacts again ("get_contacts") and
+    // rebuild the tree; a later reply from a still unknown contact asks again.
+    // Contacts that stay keep their tick and unread mark across that reading. Then
+    // the replies are attached as received, and when the answer had lines the
+    // balance is refreshed.
+    void SyncReplies(const QStringList &lines);
+
+    // The contact id of a reply's third field: its leading decimal digits, 0 when
+    // there are none or they do not fit.
+    static qint32 leadingContactId(QStringView field);
+
+private:
+    void readContactsAgain(const QStringList &lines);
+
+    Session &m_session;
+    CommandChannel &m_channel;
+    UserFeedback &m_feedback;
+    MessageHistory &m_history;
+    MessagingHost *m_host = nullptr;
+};

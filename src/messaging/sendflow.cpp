@@ -1,0 +1,142 @@
+#include "messaging/sendflow.h"
+
+#include "addressbook/answerreaders.h"
+#include "addressbook/contactindex.h"
+#include "core/session.h"
+#include "core/userfeedback.h"
+#include "messaging/composerrules.h"
+#include "messaging/messagehistory.h"
+#include "messaging/messaginghost.h"
+#include "protocol/commandcatalogue.h"
+#include "protocol/commandchannel.h"
+#include "protocol/messagetexts.h"
+#include "protocol/resultcodes.h"
+#include "settings/oviksettings.h"
+
+#include <QSet>
+
+namespace {
+
+QList<qint32> eachOnce(const QList<qint32> &ids)
+{
+    QList<qint32> unique;
+    QSet<qint32> seen;
+    for (const qint32 id : ids) {
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            unique << id;
+        }
+    }
+    return unique;
+}
+
+GeneralSettings generalSettingsOf(const Session &session)
+{
+    return session.Settings ? session.Settings->generalSettings : GeneralSettings{};
+}
+
+} // namespace
+
+SendFlow::SendFlow(Session &session, CommandChannel &channel, UserFeedback &feedback,
+                   MessageHistory &history)
+    : m_session(session), m_channel(channel), m_feedback(feedback), m_history(history)
+{
+}
+
+SendFlow::Reaction SendFlow::reactionTo(const QString &result, bool popupMessageSent,
+                                        bool popupMessageNotSent)
+{
+    Reaction reaction;
+    if (result == ResultCode::Sequence) {
+        // The session is gone: a balance request would only be refused.
+        reaction.refreshBalance = false;
+        reaction.notice = MessageText::LostSession;
+        reaction.reSignIn = true;
+    } else if (result == ResultCode::OK) {
+        reaction.delivered = true;
+        if (popupMessageSent)
+            reaction.notice = MessageText::MessageSent;
+    } else if (result == ResultCode::Mail) {
+        if (popupMessageNotSent)
+            reaction.notice = MessageText::MessageNotSent;
+    } else if (result == ResultCode::SmsLimitOut) {
+        reaction.notice = MessageText::SmsLimitOut;
+    } else if (result == ResultCode::ServiceDisabled) {
+        reaction.notice = MessageText::MassSendingDisabled;
+    } else if (result == ResultCode::TooManyRecipients) {
+        reaction.notice = MessageText::TooManyRecipients;
+    } else if (result == ResultCode::MustBeOneRecipient) {
+        reaction.notice = MessageText::MustBeOneRecipient;
+    } else {
+        // Anything else, a failed delivery included: the connection or the session
+        // is in doubt, so the user signs in again.
+        reaction.notice = MessageText::Connection;
+        reaction.reSignIn = true;
+    }
+    return reaction;
+}
+
+SendFlow::Outcome SendFlow::Send(QObject *owner, const QList<qint32> &recipients,
+                                 const QString &text)
+{
+    Outcome outcome;
+    const QList<qint32> ids = eachOnce(recipients);
+    if (!HasMessageText(text) || ids.isEmpty())
+        return outcome;
+    const QString message = WithCrLfBreaks(text);
+
+    m_feedback.ShowBusy(owner, MessageText::BusySending);
+    QueueProcessorCommand command = Commands::sendSms(m_session, ids, message);
+    m_channel.ProcessCommand(command);
+    outcome.sent = true;
+    outcome.result = command.result;
+
+    const GeneralSettings options = generalSettingsOf(m_session);
+    const Reaction reaction =
+        reactionTo(outcome.result, options.popupMessageSent, options.popupMessageNotSent);
+    const bool balanceRead = reaction.refreshBalance && refreshBalance();
+    m_feedback.HideBusy();
+
+    if (reaction.delivered)
+        addToHistories(ids, message, outcome);
+    // The labels follow every balance that was read, so that they never show less
+    // than the session knows.
+    if (m_host && (reaction.delivered || balanceRead))
+        m_host->UpdateAccountLabels();
+    if (!reaction.notice.isEmpty())
+        m_feedback.ShowNotice(owner, reaction.notice);
+    if (reaction.reSignIn)
+        m_feedback.ReSignIn();
+    return outcome;
+}
+
+bool SendFlow::refreshBalance()
+{
+    m_feedback.SetBusyText(MessageText::BusyBalance);
+    QueueProcessorCommand command = Commands::getBalance(m_session);
+    m_channel.ProcessCommand(command);
+    return command.result == ResultCode::OK && ReadBalance(m_session, command.lines);
+}
+
+void SendFlow::addToHistories(const QList<qint32> &recipients, const QString &text,
+                              Outcome &outcome)
+{
+    const ContactIndex contacts(m_session);
+    ContactData *last = nullptr;
+    {
+        const MessageHistory::SaveBatch batch(m_history);
+        for (const qint32 id : recipients) {
+            ContactData *contact = contacts.find(id);
+            if (!contact)
+                continue;
+            m_history.AddMessage(*contact, text, 0, 0);
+            last = contact;
+        }
+    }
+    if (!last)
+        return;
+    // Showing each recipient in turn would end on the last one anyway.
+    outcome.shownContact = last->id;
+    if (m_host)
+        m_host->ShowConversation(*last);
+}
