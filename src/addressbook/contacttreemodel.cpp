@@ -57,8 +57,9 @@ ContactTreeModel::ContactTreeModel(Session &session, const QCollator &collator, 
 {
     m_rootRecord.isGroup = true;
     m_rootRecord.nodeFlags = ContactData::RootFlag;
+    m_rootEntry.label = QStringLiteral("Root");
     m_root.record = &m_rootRecord;
-    m_root.label = QStringLiteral("Root");
+    m_root.entry = &m_rootEntry;
 }
 
 ContactTreeModel::~ContactTreeModel() = default;
@@ -101,7 +102,7 @@ QVariant ContactTreeModel::data(const QModelIndex &index, int role) const
         return {};
     const ContactData &record = *node->record;
     switch (role) {
-    case Qt::DisplayRole: return node->label;
+    case Qt::DisplayRole: return node->entry->label;
     case ImageRole: {
         if (record.isGroup) {
             if (record.nodeFlags & ContactData::PartlyCheckedFlag)
@@ -178,17 +179,13 @@ void ContactTreeModel::RebuildTree(const QString &filterText)
     beginResetModel();
     dropNodes();
     m_filter = filterText.toLower();
-    buildNodes();
+    const Node *firstUnread = buildNodes();
     endResetModel();
 
     // The unread marks shown again keep the tray blinking; one notice is enough, as
     // nothing is selected right after a reset.
-    for (const Node *node = &m_root; node; node = nextPreOrder(node, &m_root)) {
-        if (!node->record->isGroup && node->record->hasUnread) {
-            emit replyFlagged(indexOf(node));
-            break;
-        }
-    }
+    if (firstUnread)
+        emit replyFlagged(indexOf(firstUnread));
     emit ticksChanged();
 }
 
@@ -225,14 +222,18 @@ void ContactTreeModel::refreshSortTable(SortTable &table, const KeyedList<Contac
     std::stable_sort(table.order.begin(), table.order.end(), [&](qsizetype a, qsizetype b) {
         return table.entries[size_t(a)].key->compare(*table.entries[size_t(b)].key) < 0;
     });
+    table.rank.resize(count);
+    for (size_t place = 0; place < count; ++place)
+        table.rank[size_t(table.order[place])] = qsizetype(place);
 }
 
-// Builds the whole tree already in sibling order: the lists are walked in label
-// order, so every group's contacts arrive sorted and only the unread ones need to
-// move to the front. Each group id hands out its children once, so a group listed
-// under its own id (or under a duplicate of it) cannot make the tree endless, and no
-// contact gets two nodes.
-void ContactTreeModel::buildNodes()
+// Builds the whole tree already in sibling order. The contacts are read in list
+// order, which is the order they lie in memory, and the matches are dropped into
+// their place in label order; so every group's contacts arrive sorted and only the
+// unread ones go to the front. Each group id hands out its children once, so a
+// group listed under its own id (or under a duplicate of it) cannot make the tree
+// endless, and no contact gets two nodes. Returns the first unread contact shown.
+ContactTreeModel::Node *ContactTreeModel::buildNodes()
 {
     const KeyedList<ContactData> &groups = m_session.GroupsByParent;
     const KeyedList<ContactData> &contacts = m_session.ContactList;
@@ -245,7 +246,8 @@ void ContactTreeModel::buildNodes()
 
     struct Holder {
         Node *node;
-        QList<Node *> contacts;
+        QList<Node *> unread;
+        QList<Node *> read;
     };
     std::vector<Holder> holders;          // the groups that show children, in pre-order
     QHash<qint32, size_t> holderOfId;     // group id -> its holder
@@ -257,38 +259,49 @@ void ContactTreeModel::buildNodes()
         if (holderOfId.contains(id))
             continue;
         holderOfId.insert(id, holders.size());
-        holders.push_back(Holder{node, {}});
+        holders.push_back(Holder{node, {}, {}});
         const QList<qsizetype> children = groupsUnder.take(id);
         for (const qsizetype i : children) {
-            const SortEntry &entry = m_groupKeys.entries[size_t(i)];
-            Node &child =
-                m_nodes.emplace_back(Node{groups.recordAt(i), node, 0, entry.label, entry.key, {}});
-            node->children.append(&child);
+            node->children.append(&m_nodes.emplace_back(
+                Node{groups.recordAt(i), node, 0, &m_groupKeys.entries[size_t(i)], {}}));
         }
         for (auto it = node->children.crbegin(); it != node->children.crend(); ++it)
             pending.push_back(*it);
     }
 
-    for (const qsizetype i : m_contactKeys.order) {
+    struct Match {
+        ContactData *record = nullptr;
+        size_t holder = 0;
+    };
+    std::vector<Match> matches(size_t(contacts.size())); // by place in label order
+    for (qsizetype i = 0; i < contacts.size(); ++i) {
         ContactData *record = contacts.recordAt(i);
-        const SortEntry &entry = m_contactKeys.entries[size_t(i)];
-        if (!m_filter.isEmpty() && !entry.lowerName.contains(m_filter) &&
+        if (!m_filter.isEmpty() && !m_contactKeys.entries[size_t(i)].lowerName.contains(m_filter) &&
             !phoneMatches(record->phone, m_filter)) {
             continue;
         }
         const auto holder = holderOfId.constFind(record->parentId);
-        if (holder == holderOfId.cend())
+        if (holder != holderOfId.cend())
+            matches[size_t(m_contactKeys.rank[size_t(i)])] = Match{record, *holder};
+    }
+    for (size_t place = 0; place < matches.size(); ++place) {
+        const Match &match = matches[place];
+        if (!match.record)
             continue;
-        Holder &target = holders[*holder];
-        target.contacts.append(
-            &m_nodes.emplace_back(Node{record, target.node, 0, entry.label, entry.key, {}}));
+        Holder &target = holders[match.holder];
+        const SortEntry *entry = &m_contactKeys.entries[size_t(m_contactKeys.order[place])];
+        Node *node = &m_nodes.emplace_back(Node{match.record, target.node, 0, entry, {}});
+        (match.record->hasUnread ? target.unread : target.read).append(node);
     }
 
+    Node *firstUnread = nullptr;
     for (Holder &holder : holders) {
-        std::stable_partition(holder.contacts.begin(), holder.contacts.end(),
-                              [](const Node *node) { return node->record->hasUnread; });
-        holder.contacts.append(holder.node->children);
-        holder.node->children.swap(holder.contacts);
+        // Holders are in pre-order and a group's contacts come before its subgroups.
+        if (!firstUnread && !holder.unread.isEmpty())
+            firstUnread = holder.unread.first();
+        holder.unread.append(holder.read);
+        holder.unread.append(holder.node->children);
+        holder.node->children.swap(holder.unread);
         for (int row = 0; row < holder.node->children.size(); ++row)
             holder.node->children.at(row)->row = row;
     }
@@ -296,11 +309,10 @@ void ContactTreeModel::buildNodes()
     // Tick states of the groups from what they show, children before parents. A group
     // that shows nothing keeps its own state, like a contact.
     for (auto it = holders.crbegin(); it != holders.crend(); ++it) {
-        Node *group = it->node;
-        if (group->children.isEmpty())
-            continue;
-        setTickBits(*group->record, childrenTickBits(group));
+        if (!it->node->children.isEmpty())
+            setTickBits(*it->node->record, childrenTickBits(it->node));
     }
+    return firstUnread;
 }
 
 // --- expansion --------------------------------------------------------------------
@@ -439,9 +451,11 @@ bool ContactTreeModel::TreeCompare(const Node *left, const Node *right) const
         return !a.isGroup;
     if (!a.isGroup && a.hasUnread != b.hasUnread)
         return a.hasUnread;
-    if (left->key && right->key)
-        return left->key->compare(*right->key) < 0;
-    return m_collator.compare(left->label, right->label) < 0;
+    const SortEntry &l = *left->entry;
+    const SortEntry &r = *right->entry;
+    if (l.key && r.key)
+        return l.key->compare(*r.key) < 0;
+    return m_collator.compare(l.label, r.label) < 0;
 }
 
 void ContactTreeModel::sortChildren(Node *parent)
@@ -562,6 +576,6 @@ QString ContactTreeModel::hintText(const Node *node) const
     text += contact.phone + QLatin1String("\n\n");
     if (contact.country)
         text += QLatin1String("Country: ") + contact.country->name + QLatin1Char('\n');
-    text += QLatin1String("Group: ") + (node->parent ? node->parent->label : QString());
+    text += QLatin1String("Group: ") + (node->parent ? node->parent->entry->label : QString());
     return text;
 }

@@ -126,18 +126,9 @@ signals:
     void ticksChanged();
 
 private:
-    struct Node {
-        ContactData *record = nullptr;
-        Node *parent = nullptr;
-        int row = 0;
-        QString label;
-        std::optional<QCollatorSortKey> key;
-        QList<Node *> children;
-    };
-
-    // What a rebuild needs of a record and would otherwise work out on every
+    // What a rebuild needs of a record and would otherwise work out again on every
     // keystroke: its label, lower-case name and collation key, per list position,
-    // with the list's positions in sibling order.
+    // with the positions in sibling order and each position's place in that order.
     struct SortEntry {
         QString name;
         QString label;
@@ -147,10 +138,21 @@ private:
     struct SortTable {
         std::vector<SortEntry> entries;
         std::vector<qsizetype> order;
+        std::vector<qsizetype> rank;
+    };
+
+    // A node refers to its record and to the entry that holds its label and key; the
+    // entries stay put until the next rebuild, which makes new nodes anyway.
+    struct Node {
+        ContactData *record = nullptr;
+        Node *parent = nullptr;
+        int row = 0;
+        const SortEntry *entry = nullptr;
+        QList<Node *> children;
     };
 
     void refreshSortTable(SortTable &table, const KeyedList<ContactData> &list);
-    void buildNodes();
+    Node *buildNodes();
     void dropNodes();
     Node *nodeOf(const QModelIndex &index) const;
     QModelIndex indexOf(const Node *node) const;
@@ -167,6 +169,7 @@ private:
     Session &m_session;
     QCollator m_collator;
     ContactData m_rootRecord;
+    SortEntry m_rootEntry;
     Node m_root;
     std::deque<Node> m_nodes; // everything below the root, freed together
     QString m_filter;
