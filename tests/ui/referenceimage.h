@@ -29,8 +29,8 @@ public:
         }
         const QImage expected = masked(QImage(path), {});
         if (expected.isNull())
-            return QStringLiteral("no reference ") + path
-                   + QStringLiteral(" (run with OVIK_UPDATE_REFERENCES=1 to make it)");
+            return QStringLiteral("no reference ") + path +
+                   QStringLiteral(" (run with OVIK_UPDATE_REFERENCES=1 to make it)");
         if (expected.size() != actual.size())
             return QStringLiteral("size %1x%2, reference %3x%4")
                 .arg(actual.width())
@@ -43,7 +43,8 @@ public:
                     return QStringLiteral("first difference at %1,%2: %3, reference %4")
                         .arg(x)
                         .arg(y)
-                        .arg(QColor(actual.pixel(x, y)).name(), QColor(expected.pixel(x, y)).name());
+                        .arg(QColor(actual.pixel(x, y)).name(),
+                             QColor(expected.pixel(x, y)).name());
             }
         }
         return {};

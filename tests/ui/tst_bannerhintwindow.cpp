@@ -63,8 +63,8 @@ void TestBannerHintWindow::rowsFallBackWhenLinesAreMissing_data()
     QTest::addColumn<QString>("target");
     QTest::newRow("title only") << QStringLiteral("OvikClient") << QStringLiteral("OvikClient")
                                 << QString();
-    QTest::newRow("empty target") << QStringLiteral("OvikClient\n")
-                                  << QStringLiteral("OvikClient") << QString();
+    QTest::newRow("empty target") << QStringLiteral("OvikClient\n") << QStringLiteral("OvikClient")
+                                  << QString();
     QTest::newRow("target only") << QStringLiteral("\nhttp://example.com") << QString()
                                  << QStringLiteral("http://example.com");
     QTest::newRow("CR LF") << QStringLiteral("Offer\r\nhttp://example.com")

@@ -100,8 +100,8 @@ void TestContactsHintWindow::rectangles()
     const int k = bold.horizontalAdvance(QStringLiteral("Operator")) + 8;
     const int l = bold.height();
     int widest = 0;
-    for (const QString &row : {hint.nameText(), hint.phoneText(), hint.countryText(),
-                               hint.groupText()})
+    for (const QString &row :
+         {hint.nameText(), hint.phoneText(), hint.countryText(), hint.groupText()})
         widest = std::max(widest, bold.horizontalAdvance(row));
     QCOMPARE(rect, QRect(0, 0, widest + k + 8 + 10, (named ? 4 : 3) * (l + 1) + 3));
 

@@ -151,9 +151,8 @@ void TestHintManager::handlerChoosesClassPositionAndData()
 
     // Another control gets the application's class again.
     moveOver(m_first);
-    QTRY_VERIFY_WITH_TIMEOUT(m_manager->isHintShown()
-                                 && m_manager->hintWindow()->metaObject()
-                                        == &HintWindow::staticMetaObject,
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->isHintShown() && m_manager->hintWindow()->metaObject() ==
+                                                             &HintWindow::staticMetaObject,
                              2000);
 }
 

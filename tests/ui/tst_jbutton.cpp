@@ -1,4 +1,5 @@
 #include "referenceimage.h"
+
 #include "ui/widgets/jbutton.h"
 #include "ui/widgets/uifont.h"
 
@@ -309,8 +310,8 @@ void TestJButton::pressedRows()
         QCOMPARE(row, faceRow(kBottom, kMiddle, 22, y));
         // Rising towards the middle colour without reaching it.
         QVERIFY(row.red() >= previous.red() && row.blue() >= previous.blue());
-        QVERIFY(row.red() <= kMiddle.red() && row.green() <= kMiddle.green()
-                && row.blue() <= kMiddle.blue());
+        QVERIFY(row.red() <= kMiddle.red() && row.green() <= kMiddle.green() &&
+                row.blue() <= kMiddle.blue());
         QVERIFY(row != kMiddle);
         previous = row;
     }
@@ -416,8 +417,9 @@ void TestJButton::longCaptionEndsInEllipsis()
         JButton::elidedCaption(m_button->captionFont(), m_button->text(), 75 - 10);
     QVERIFY(shown.endsWith(QChar(0x2026)));
     QVERIFY(shown.startsWith(QLatin1String("&Co")));
-    QVERIFY(QFontMetrics(m_button->font()).horizontalAdvance(QString(shown).remove(QLatin1Char('&')))
-            <= 65);
+    QVERIFY(
+        QFontMetrics(m_button->font()).horizontalAdvance(QString(shown).remove(QLatin1Char('&'))) <=
+        65);
     // Nothing is written outside the caption rectangle.
     const QImage image = grabOf(m_button);
     for (int y = 1; y <= 20; ++y) {
@@ -439,8 +441,8 @@ void TestJButton::mnemonicIsUnderlined()
     const QImage plain = grabOf(m_button);
     // The same glyphs, plus the underline below the O.
     QVERIFY(withMnemonic != plain);
-    QVERIFY(inkIn(withMnemonic, QRect(5, 4, 65, 14)).count
-            > inkIn(plain, QRect(5, 4, 65, 14)).count);
+    QVERIFY(inkIn(withMnemonic, QRect(5, 4, 65, 14)).count >
+            inkIn(plain, QRect(5, 4, 65, 14)).count);
 }
 
 void TestJButton::disabledDefaultCaption()

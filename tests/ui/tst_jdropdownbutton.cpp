@@ -1,4 +1,5 @@
 #include "referenceimage.h"
+
 #include "ui/widgets/jdropdownbutton.h"
 #include "ui/widgets/ownerdrawnmenu.h"
 #include "ui/widgets/uifont.h"
@@ -140,9 +141,8 @@ void TestJDropDownButton::arrowRows()
     } rows[] = {{m, w - 11, w - 6}, {m + 1, w - 10, w - 7}, {m + 2, w - 9, w - 8}};
     for (const auto &r : rows) {
         for (int x = w - 15; x <= w - 2; ++x) {
-            const QColor expected = (x >= r.from && x <= r.to)
-                                        ? ink
-                                        : faceRow(kTop, kBottom, height, r.row);
+            const QColor expected =
+                (x >= r.from && x <= r.to) ? ink : faceRow(kTop, kBottom, height, r.row);
             QCOMPARE(at(image, x, r.row), expected);
         }
     }

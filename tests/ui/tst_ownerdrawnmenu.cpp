@@ -1,4 +1,5 @@
 #include "referenceimage.h"
+
 #include "ui/widgets/ownerdrawnmenu.h"
 #include "ui/widgets/ownerdrawnmenustyle.h"
 #include "ui/widgets/uifont.h"
@@ -69,6 +70,7 @@ private slots:
     void highlightedDisabledItem();
     void defaultItemIsBold();
     void plusOnlyLabel();
+    void csvItemsFollowThePlusAccount();
     void plusOnlyLabelLeft_data();
     void plusOnlyLabelLeft();
     void menuFrameAndMargins();
@@ -254,8 +256,8 @@ void TestOwnerDrawnMenu::plusOnlyLabel()
     QVERIFY(OwnerDrawnMenu::isPlusOnly(m_csv));
     const QImage image = shown(m_menu.get());
     const QRect rect = m_menu->actionGeometry(m_csv);
-    const int labelLeft = OwnerDrawnMenuStyle::plusOnlyLabelLeft(
-        QFontMetrics(m_menu->font()), m_csv->text());
+    const int labelLeft =
+        OwnerDrawnMenuStyle::plusOnlyLabelLeft(QFontMetrics(m_menu->font()), m_csv->text());
     QVERIFY(labelLeft >= 138);
     const QRect before(rect.left() + 26, rect.top() + 1, labelLeft - 26, 16);
     const QRect label(rect.left() + labelLeft, rect.top() + 1, rect.width() - labelLeft - 1, 16);
@@ -268,12 +270,28 @@ void TestOwnerDrawnMenu::plusOnlyLabel()
     QCOMPARE(inkIn(shown(m_menu.get()), textArea(rect), kWhite).red, 0);
 }
 
+void TestOwnerDrawnMenu::csvItemsFollowThePlusAccount()
+{
+    QMenu *more = m_menu->addMenu(QStringLiteral("More"));
+    QAction *export1 = more->addAction(QStringLiteral("Export contact list CSV            "));
+    QAction *lower = m_menu->addAction(QStringLiteral("Export contact list csv"));
+    OwnerDrawnMenu::markCsvItems(m_menu.get(), false);
+    QVERIFY(OwnerDrawnMenu::isPlusOnly(m_csv));
+    QVERIFY(OwnerDrawnMenu::isPlusOnly(export1));
+    QVERIFY(!OwnerDrawnMenu::isPlusOnly(lower));
+    QVERIFY(!OwnerDrawnMenu::isPlusOnly(m_desktop));
+    OwnerDrawnMenu::markCsvItems(m_menu.get(), true);
+    QVERIFY(!OwnerDrawnMenu::isPlusOnly(m_csv));
+    QVERIFY(!OwnerDrawnMenu::isPlusOnly(export1));
+}
+
 void TestOwnerDrawnMenu::plusOnlyLabelLeft_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("at138");
     QTest::newRow("short caption") << QStringLiteral("CSV            ") << true;
-    QTest::newRow("long caption") << QStringLiteral("A caption far too long to leave room") << false;
+    QTest::newRow("long caption") << QStringLiteral("A caption far too long to leave room")
+                                  << false;
 }
 
 void TestOwnerDrawnMenu::plusOnlyLabelLeft()

@@ -1,4 +1,5 @@
 #include "referenceimage.h"
+
 #include "ui/widgets/toolbar.h"
 #include "ui/widgets/toolbardata.h"
 
@@ -158,8 +159,7 @@ void TestToolBar::hoverLayout_data()
     QTest::addColumn<QPoint>("caption");
     QTest::newRow("first item, 6 wide") << 10 << 6 << true << QPoint(18, 57) << QPoint(8, 59);
     QTest::newRow("first item, 7 wide") << 10 << 7 << false << QPoint(34, 57) << QPoint(54, 59);
-    QTest::newRow("third item, 120 wide")
-        << 124 << 120 << true << QPoint(132, 57) << QPoint(8, 59);
+    QTest::newRow("third item, 120 wide") << 124 << 120 << true << QPoint(132, 57) << QPoint(8, 59);
     QTest::newRow("third item, 121 wide")
         << 124 << 121 << false << QPoint(148, 57) << QPoint(168, 59);
 }
@@ -289,8 +289,8 @@ void TestToolBar::plainItemIsFadedAndKeyedTransparent()
     empty.addItem(a.caption, keyOnlyPicture(), &a, true);
     empty.addItem(b.caption, keyOnlyPicture(), &b, false);
     empty.addItem(c.caption, keyOnlyPicture(), &c, false);
-    QMouseEvent move(QEvent::MouseMove, QPointF(124 + 24, 32), QPointF(124 + 24, 32),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(124 + 24, 32), QPointF(124 + 24, 32), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&empty, &move);
     const QImage background = grabOf(&empty);
 

@@ -47,8 +47,9 @@ void BannerHintWindow::paintHint(QPainter &painter)
         if (m_target.isEmpty())
             return;
         y = m_rowHeight + 2;
-        painter.fillRect(QRect(k + kMargin, y + 1, clientSize().width() - kMargin - (k + kMargin), 1),
-                         separatorColor());
+        painter.fillRect(
+            QRect(k + kMargin, y + 1, clientSize().width() - kMargin - (k + kMargin), 1),
+            separatorColor());
         y += 3;
     }
     painter.setFont(boldFont());

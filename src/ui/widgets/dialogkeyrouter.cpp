@@ -55,10 +55,8 @@ bool DialogKeyRouter::eventFilter(QObject *watched, QEvent *event)
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        break;
-    default:
-        return false;
+    case Qt::Key_Escape: break;
+    default: return false;
     }
     // The first button in control order that takes the key wins.
     for (JButton *button : buttonsOf(m_window)) {

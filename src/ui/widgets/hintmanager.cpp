@@ -59,8 +59,8 @@ bool HintManager::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Leave:
         // Leaving the control (or a window around it) ends its hint.
-        if (m_control && watched->isWidgetType()
-            && (watched == m_control || static_cast<QWidget *>(watched)->isAncestorOf(m_control)))
+        if (m_control && watched->isWidgetType() &&
+            (watched == m_control || static_cast<QWidget *>(watched)->isAncestorOf(m_control)))
             cancelHint();
         break;
     case QEvent::MouseButtonPress:
@@ -71,8 +71,7 @@ bool HintManager::eventFilter(QObject *watched, QEvent *event)
         if (watched->isWidgetType() && (m_control || isHintShown()))
             cancelHint();
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -122,7 +121,8 @@ void HintManager::activateHint(QWidget *control, const QPoint &globalCursorPos)
     if (!guard || !info.canShow || info.hintText.isEmpty())
         return;
 
-    const QMetaObject *windowClass = info.hintWindowClass ? info.hintWindowClass : m_hintWindowClass;
+    const QMetaObject *windowClass =
+        info.hintWindowClass ? info.hintWindowClass : m_hintWindowClass;
     if (!m_window || m_window->metaObject() != windowClass)
         m_window.reset(createWindow(windowClass));
     QRect rect = m_window->calcHintRect(info.hintMaxWidth, info.hintText, info.hintData);

@@ -73,7 +73,8 @@ void HintWindow::paintHint(QPainter &painter)
     painter.setFont(boldFont());
     textOut(painter, 4, 1, QStringLiteral("Hint"));
     painter.setFont(font());
-    textOut(painter, m_labelWidth + 4, 1, QString(m_hintText).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    textOut(painter, m_labelWidth + 4, 1,
+            QString(m_hintText).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 void HintWindow::fillColumns(QPainter &painter, int labelWidth) const

@@ -148,8 +148,7 @@ QColor JButton::blend(const QColor &a, double wa, const QColor &b, double wb)
     const auto channel = [&](int ca, int cb) {
         return qBound(0, static_cast<int>(ca * wa + cb * wb), 255);
     };
-    return {channel(a.red(), b.red()), channel(a.green(), b.green()),
-            channel(a.blue(), b.blue())};
+    return {channel(a.red(), b.red()), channel(a.green(), b.green()), channel(a.blue(), b.blue())};
 }
 
 QList<QColor> JButton::gradientRows(const QColor &start, const QColor &end, int height)
@@ -241,8 +240,7 @@ QFont JButton::captionFont() const
     return captionFont;
 }
 
-void JButton::drawFocusRect(QPainter &painter, const QRect &rect,
-                            const QList<QColor> &rows) const
+void JButton::drawFocusRect(QPainter &painter, const QRect &rect, const QList<QColor> &rows) const
 {
     // The dotted focus rectangle: every other pixel of the outline inverts the face under it.
     const auto dot = [&](int x, int y) {

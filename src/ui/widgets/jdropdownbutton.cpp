@@ -18,8 +18,7 @@ JDropDownButton::JDropDownButton(QWidget *parent) : JButton(parent)
     resize(90, 22);
 }
 
-JDropDownButton::JDropDownButton(const QString &caption, QWidget *parent)
-    : JDropDownButton(parent)
+JDropDownButton::JDropDownButton(const QString &caption, QWidget *parent) : JDropDownButton(parent)
 {
     setText(caption);
 }

@@ -53,16 +53,11 @@ int OwnerDrawnMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption *opt
                                      const QWidget *widget) const
 {
     switch (metric) {
-    case PM_MenuPanelWidth:
-        return 1;
-    case PM_MenuHMargin:
-        return 0;
-    case PM_MenuVMargin:
-        return 1;
-    case PM_MenuDesktopFrameWidth:
-        return 0;
-    default:
-        return QProxyStyle::pixelMetric(metric, option, widget);
+    case PM_MenuPanelWidth: return 1;
+    case PM_MenuHMargin: return 0;
+    case PM_MenuVMargin: return 1;
+    case PM_MenuDesktopFrameWidth: return 0;
+    default: return QProxyStyle::pixelMetric(metric, option, widget);
     }
 }
 
@@ -70,15 +65,12 @@ int OwnerDrawnMenuStyle::styleHint(StyleHint hint, const QStyleOption *option,
                                    const QWidget *widget, QStyleHintReturn *returnData) const
 {
     switch (hint) {
-    case SH_Menu_AllowActiveAndDisabled:
-        return 1;
+    case SH_Menu_AllowActiveAndDisabled: return 1;
     case SH_Menu_Mask:
     case SH_Menu_SupportsSections:
     case SH_Menu_FlashTriggeredItem:
-    case SH_Menu_FadeOutOnHide:
-        return 0;
-    default:
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    case SH_Menu_FadeOutOnHide: return 0;
+    default: return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 }
 
@@ -86,9 +78,7 @@ void OwnerDrawnMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOp
                                         QPainter *painter, const QWidget *widget) const
 {
     switch (element) {
-    case PE_PanelMenu:
-        drawEmptyArea(option->rect, painter);
-        return;
+    case PE_PanelMenu: drawEmptyArea(option->rect, painter); return;
     case PE_FrameMenu:
         painter->save();
         painter->setPen(Qt::NoPen);
@@ -102,8 +92,7 @@ void OwnerDrawnMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOp
         }
         painter->restore();
         return;
-    default:
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    default: QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 }
 
@@ -164,8 +153,9 @@ void OwnerDrawnMenuStyle::drawItem(const QStyleOptionMenuItem *item, QPainter *p
     }
 
     if (item->menuItemType == QStyleOptionMenuItem::Separator || caption == QLatin1String("-")) {
-        painter->fillRect(QRect(left + SeparatorLeft, top + 1, right - 2 - (left + SeparatorLeft), 1),
-                          frameColor());
+        painter->fillRect(
+            QRect(left + SeparatorLeft, top + 1, right - 2 - (left + SeparatorLeft), 1),
+            frameColor());
         painter->restore();
         return;
     }
@@ -186,7 +176,8 @@ void OwnerDrawnMenuStyle::drawItem(const QStyleOptionMenuItem *item, QPainter *p
         // A small arrow pointing at the submenu, in the caption's colour.
         const int mid = top + r.height() / 2;
         for (int c = 0; c < 4; ++c)
-            painter->fillRect(QRect(right - 12 + c, mid - 3 + c, 1, 7 - 2 * c), painter->pen().color());
+            painter->fillRect(QRect(right - 12 + c, mid - 3 + c, 1, 7 - 2 * c),
+                              painter->pen().color());
     }
 
     const auto *menu = qobject_cast<const QMenu *>(widget);

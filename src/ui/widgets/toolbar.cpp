@@ -73,12 +73,11 @@ void ToolBar::addItem(const QString &caption, const QString &picture, ToolBarDat
             select);
 }
 
-void ToolBar::addItem(const QString &caption, const QImage &picture, ToolBarData *data,
-                      bool select)
+void ToolBar::addItem(const QString &caption, const QImage &picture, ToolBarData *data, bool select)
 {
     const int index = count();
-    m_items.append(Item{itemRect(index), caption, data,
-                        picture.convertToFormat(QImage::Format_ARGB32)});
+    m_items.append(
+        Item{itemRect(index), caption, data, picture.convertToFormat(QImage::Format_ARGB32)});
     if (select)
         selectItem(index);
     else

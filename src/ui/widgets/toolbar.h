@@ -12,7 +12,6 @@
 #include <QString>
 #include <QWidget>
 
-
 class ToolBar : public QWidget
 {
     Q_OBJECT
