@@ -1,0 +1,142 @@
+#pragma once
+// A client signed in to a fresh ovik-sandbox as the demo user, with every piece the
+// messaging flows need, for their integration tests. The user feedback and the
+// window side are recorders.
+
+#include "recordingmessaginghost.h"
+
+#include "core/codepage.h"
+#include "core/session.h"
+#include "messaging/messagehistory.h"
+#include "protocol/commandchannel.h"
+#include "protocol/resultcodes.h"
+#include "settings/oviksettings.h"
+#include "signin/signinflow.h"
+#include "signin/updatecheck.h"
+#include "support/memorypasswordstore.h"
+#include "support/recordinguserfeedback.h"
+#include "support/sandboxfixture.h"
+
+#include <QMap>
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class SignedInClient
+{
+public:
+    // Starts the sandbox and signs in; false with why() on failure. The request log,
+    // the feedback and the host start empty afterwards.
+    bool start()
+    {
+        if (!sandbox.start()) {
+            m_why = sandbox.errorString();
+            return false;
+        }
+        if (!dir.isValid()) {
+            m_why = QStringLiteral("no temporary folder");
+            return false;
+        }
+        session.codePage = CodePage(1252);
+        session.DataFolder = dir.path();
+        session.AppVersion = QStringLiteral("1.0.0.0");
+        settings = std::make_unique<OvikSettings>(dir.path(), session.codePage, &store, false,
+                                                  sandbox.baseUrl().toString());
+        settings->generalSettings.checkUpdates = false;
+        session.Settings = settings.get();
+
+        CommandChannel::Config config;
+        config.baseUrl = sandbox.baseUrl();
+        config.extraCa = QSslCertificate::fromPath(sandbox.caFile());
+        config.userAgent = QStringLiteral("OvikClient/1.0.0.0");
+        config.transferTimeoutMs = 10000;
+        channel = std::make_unique<CommandChannel>(session, config);
+        history = std::make_unique<MessageHistory>(session);
+        history->setFlagNewReplyById([this](qint32 id) { flagged << id; });
+        updateCheck = std::make_unique<UpdateCheck>(session, *channel, feedback, sandbox.webUrl());
+        signIn = std::make_unique<SignInFlow>(session, *channel, feedback, *history, *updateCheck);
+
+        const QString result = signIn->SignIn(&window, QString::fromLatin1(SandboxFixture::demoLogin),
+                                              QString::fromLatin1(SandboxFixture::demoPassword),
+                                              false);
+        if (result != ResultCode::OK) {
+            m_why = QStringLiteral("sign-in answered ") + result;
+            return false;
+        }
+        feedback.calls.clear();
+        feedback.busyTexts.clear();
+        feedback.notices.clear();
+        feedback.noticeOwners.clear();
+        flagged.clear();
+        if (!sandbox.clearRequests()) {
+            m_why = sandbox.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    QString why() const { return m_why; }
+
+    // The commands the sandbox received since start(), in order.
+    QStringList commandsSent()
+    {
+        QStringList names;
+        for (const SandboxFixture::LoggedRequest &request : sandbox.requests())
+            names << request.command;
+        return names;
+    }
+
+    // A request body's values, decoded from Base64 and the code page.
+    QMap<QString, QString> valuesOf(const QByteArray &body) const
+    {
+        QMap<QString, QString> values;
+        for (const QByteArray &pair : body.split('&')) {
+            const qsizetype equals = pair.indexOf('=');
+            if (equals < 0)
+                continue;
+            values.insert(QString::fromLatin1(pair.first(equals)),
+                          session.codePage.decodeBase64(pair.sliced(equals + 1)));
+        }
+        return values;
+    }
+
+    // The sandbox session of this client, for commands sent on its behalf.
+    SandboxFixture::Session sandboxSession() const
+    {
+        return {QByteArrayLiteral("E_OK"), session.UserId.toLatin1(),
+                session.SessionSequence.toLatin1()};
+    }
+
+    // Makes a contact on the service, as another machine would; its id, or -1.
+    qint64 addContactOnService(const QString &name)
+    {
+        const QByteArray answer = sandbox.send(
+            sandboxSession(), QStringLiteral("add_contact"),
+            {{"group_id", "0"}, {"name", session.codePage.encode(name)}, {"tel", "5550100"},
+             {"country", "183"}, {"block", "0"}});
+        const QList<QByteArray> lines = SandboxFixture::answerLines(answer);
+        if (lines.value(0) != "E_OK" || lines.size() < 2)
+            return -1;
+        bool ok = false;
+        const qint64 id = lines.at(1).toLongLong(&ok);
+        return ok ? id : -1;
+    }
+
+    SandboxFixture sandbox;
+    QTemporaryDir dir;
+    MemoryPasswordStore store;
+    Session session;
+    std::unique_ptr<OvikSettings> settings;
+    std::unique_ptr<CommandChannel> channel;
+    RecordingUserFeedback feedback;
+    std::unique_ptr<MessageHistory> history;
+    std::unique_ptr<UpdateCheck> updateCheck;
+    std::unique_ptr<SignInFlow> signIn;
+    RecordingMessagingHost host;
+    QObject window; // owner of the busy window and the notices
+    QList<qint32> flagged; // contacts flagged for a new reply, in order
+
+private:
+    QString m_why;
+};
