@@ -1,15 +1,46 @@
 // The program: one instance per user, sign in, run until the main window closes,
-// write the settings.
+// write the settings. Wiring only: every piece lives in its library.
 
+#include "core/buildconfig.h"
 #include "core/startup.h"
+#include "messaging/messagehistory.h"
+#include "messaging/replysync.h"
+#include "protocol/commandchannel.h"
 #include "settings/keychainpasswordstore.h"
+#include "settings/oviksettings.h"
 #include "signin/sharedstate.h"
+#include "signin/signinflow.h"
+#include "signin/updatecheck.h"
+#include "ui/signinhost.h"
+#include "ui/tformlogin.h"
+#include "ui/tformmain.h"
+#include "ui/uicontext.h"
+#include "ui/windowfeedback.h"
+#include "ui/widgets/hintmanager.h"
+#include "ui/widgets/hintwindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace {
+
+CommandChannel::Config channelConfig(const Session &session, const OvikSettings &settings)
+{
+    CommandChannel::Config config;
+    config.baseUrl = QUrl(QString::fromUtf8(BuildConfig::serviceUrl));
+    config.extraCa = CommandChannel::builtInCa();
+    config.userAgent = QStringLiteral("OvikClient/") + session.AppVersion;
+    // Read at every request, so a changed connection setting counts from the next one.
+    config.proxy = [&settings] {
+        const ProxySettings &proxy = settings.proxySettings;
+        return CommandChannel::ProxyConfig{proxy.proxy, proxy.host, proxy.port,
+                                           proxy.auth,  proxy.user, proxy.password};
+    };
+    return config;
+}
 
 int run(int argc, char **argv)
 {
@@ -17,14 +48,52 @@ int run(int argc, char **argv)
     if (!guard.acquire())
         return 0; // another instance runs: leave it alone
 
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("OvikClient"));
+    // The program ends when the main window closes, not when the sign-in window does.
+    app.setQuitOnLastWindowClosed(false);
 
     KeychainPasswordStore passwords;
     const bool autorun = QFile::exists(
         QStandardPaths::writableLocation(QStandardPaths::ConfigLocation)
         + QStringLiteral("/autostart/ovikclient.desktop"));
     SharedState state(BuildAppVersion(), ResolveDataFolder(), &passwords, autorun);
+    Session &session = state.session();
+
+    HintManager hints;
+    hints.setHintPause(300);
+    hints.setHintHidePause(1000000);
+    hints.setHintWindowClass(&HintWindow::staticMetaObject);
+
+    const QUrl webUrl(QString::fromUtf8(BuildConfig::webUrl));
+    CommandChannel channel(session, channelConfig(session, state.settings()));
+    MessageHistory history(session);
+    WindowFeedback feedback;
+    UpdateCheck updateCheck(session, channel, feedback, webUrl);
+    SignInFlow signIn(session, channel, feedback, history, updateCheck);
+    feedback.setSignInFlow(&signIn);
+    ReplySync replySync(session, channel, feedback, history);
+
+    UiContext context{session,     state.settings(), channel,    feedback, signIn, history,
+                      updateCheck, webUrl,           &replySync, &hints,   {}};
+
+    TFormLogin login(context);
+    SignInHost host(login);
+    signIn.setHost(&host);
+
+    if (signIn.RunSignInWindow(false) == SignInWindowHost::OK) {
+        TFormMain main(context);
+        host.setMainWindow(&main);
+        main.setFreeSharedState([&state] { state.FreeSharedState(); });
+        QObject::connect(&main, &TFormMain::closed, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        main.show();
+        app.exec();
+        if (!state.freed())
+            main.storeClientSize();
+        host.setMainWindow(nullptr);
+    }
+    signIn.setHost(nullptr);
 
     state.FreeSharedState();
     return 0;

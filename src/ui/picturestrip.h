@@ -1,0 +1,23 @@
+#pragma once
+// A picture stretched over the whole widget: the thin coloured strips along the
+// windows' edges and the head of the welcome dialog.
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+class PictureStrip : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `picture` names a picture of UiResources.
+    PictureStrip(const QString &picture, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    QString m_picture;
+    QImage m_cache;
+};

@@ -1,0 +1,46 @@
+#include "signinhost.h"
+
+#include "ui/tformlogin.h"
+#include "ui/tformmain.h"
+#include "ui/tframecontrolpanel.h"
+#include "ui/tframemessagecenter.h"
+
+int SignInHost::ShowSignInWindow()
+{
+    return m_login.exec() == QDialog::Accepted ? OK : Cancel;
+}
+
+void SignInHost::SetSignInCaption(const QString &caption)
+{
+    m_login.setWindowTitle(caption);
+}
+
+void SignInHost::SetMainCaption(const QString &caption)
+{
+    if (m_main)
+        m_main->setWindowTitle(caption);
+}
+
+void SignInHost::ClearTree()
+{
+    if (m_main)
+        m_main->frameMessageCenter()->ClearTree();
+}
+
+void SignInHost::RefreshAfterSignIn()
+{
+    if (m_main)
+        m_main->frameMessageCenter()->RefreshAfterSignIn();
+}
+
+void SignInHost::FillFromSettings()
+{
+    if (m_main)
+        m_main->frameControlPanel()->FillFromSettings();
+}
+
+void SignInHost::CloseMainWindow()
+{
+    if (m_main)
+        m_main->close();
+}

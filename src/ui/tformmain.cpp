@@ -1,0 +1,491 @@
+#include "tformmain.h"
+
+#include "core/session.h"
+#include "core/userfeedback.h"
+#include "messaging/replysync.h"
+#include "protocol/commandcatalogue.h"
+#include "protocol/commandchannel.h"
+#include "settings/oviksettings.h"
+#include "ui/extdataanswer.h"
+#include "ui/picturestrip.h"
+#include "ui/tframecontrolpanel.h"
+#include "ui/tframehome.h"
+#include "ui/tframemessagecenter.h"
+#include "ui/uiresources.h"
+#include "ui/widgets/bannerhintwindow.h"
+#include "ui/widgets/hintinfo.h"
+#include "ui/widgets/hintmanager.h"
+#include "ui/widgets/ownerdrawnmenu.h"
+#include "ui/widgets/toolbar.h"
+#include "ui/widgets/toolbardata.h"
+#include "ui/widgets/uifont.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSessionManager>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+const QString plainTitle = QStringLiteral("OvikClient v");
+const QString plusTitle = QStringLiteral("OvikClient Plus v");
+
+QWidget *whitePanel(QWidget *parent, const QString &name)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(name);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+} // namespace
+
+TFormMain::TFormMain(UiContext &context, QWidget *parent) : TFormMain(context, Options(), parent)
+{
+}
+
+TFormMain::TFormMain(UiContext &context, Options options, QWidget *parent)
+    : QWidget(parent), m_context(context), m_options(std::move(options))
+{
+    UiResources::ensureLoaded();
+    setObjectName(QStringLiteral("FormMain"));
+    setFont(UiFont::tahoma(8));
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    setPalette(colours);
+
+    // The page hot keys belong to this window only; the desktop keeps Ctrl+Tab.
+    auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(next, &QShortcut::activated, this, [this] { stepPage(1); });
+    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}) {
+        auto *previous = new QShortcut(key, this);
+        connect(previous, &QShortcut::activated, this, [this] { stepPage(-1); });
+    }
+
+    buildLayout();
+
+    m_applicationTitle = plainTitle + m_context.session.AppVersion;
+    m_context.session.ExitRequested = false;
+    m_normalIcon = UiResources::icon(QStringLiteral("app"));
+    m_messageIcon = UiResources::icon(QStringLiteral("message"));
+    setWindowIcon(m_normalIcon);
+    buildTray();
+    applyCaption();
+
+    m_toolBar = new ToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("PageToolBar"));
+    connect(m_toolBar, &ToolBar::changed, this, &TFormMain::PageChanged);
+    addPages();
+
+    m_timer1.setObjectName(QStringLiteral("Timer1"));
+    m_timer1.setInterval(m_options.timer1IntervalMs);
+    connect(&m_timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
+    m_timer1.start();
+    m_timer2.setObjectName(QStringLiteral("Timer2"));
+    connect(&m_timer2, &QTimer::timeout, this, &TFormMain::Timer2Timer);
+    const UserSettings *user = m_context.settings.currentUser();
+    if (user)
+        SetReplyTimer(user->syncReplies);
+    if (user && user->windowOnTop)
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (m_context.replySync)
+        m_context.replySync->setHost(this);
+
+    RequestExtData();
+    if (!m_plusAccount) {
+        m_bannerId = -1;
+        ShowBuiltInBanner();
+    }
+
+    if (m_context.hints)
+        connect(m_context.hints, &HintManager::aboutToShowHint, this, &TFormMain::ShowHint);
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager &) { EndSession(); }, Qt::DirectConnection);
+    }
+    resize(m_context.settings.generalSettings.width, m_context.settings.generalSettings.height);
+}
+
+TFormMain::~TFormMain()
+{
+    if (m_context.replySync)
+        m_context.replySync->setHost(nullptr);
+    m_timer1.stop();
+}
+
+void TFormMain::buildLayout()
+{
+    // The tool bar places itself across the top; everything else lies below it.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, ToolBar::BarHeight, 0, 0);
+    layout->setSpacing(0);
+
+    m_panelContent = whitePanel(this, QStringLiteral("PanelContent"));
+    auto *pages = new QVBoxLayout(m_panelContent);
+    pages->setContentsMargins(5, 5, 5, 5);
+    layout->addWidget(m_panelContent, 1);
+
+    m_panel2 = whitePanel(this, QStringLiteral("Panel2"));
+    m_panel2->setFixedHeight(80);
+    auto *bannerLayout = new QVBoxLayout(m_panel2);
+    bannerLayout->setContentsMargins(0, 10, 0, 0);
+    m_imageBanner = new QLabel(m_panel2);
+    m_imageBanner->setObjectName(QStringLiteral("ImageBanner"));
+    m_imageBanner->setCursor(Qt::PointingHandCursor);
+    m_imageBanner->installEventFilter(this);
+    bannerLayout->addWidget(m_imageBanner, 0, Qt::AlignHCenter | Qt::AlignTop);
+    layout->addWidget(m_panel2);
+
+    auto *strip = new PictureStrip(QStringLiteral("strip-bottom"), this);
+    strip->setObjectName(QStringLiteral("Image1"));
+    strip->setFixedHeight(7);
+    layout->addWidget(strip);
+
+    // Kept for status texts; nothing writes one yet.
+    auto *status = new QLabel(this);
+    status->setObjectName(QStringLiteral("LabelStatus"));
+    QPalette statusColours = status->palette();
+    statusColours.setColor(QPalette::WindowText, QColor(70, 108, 169));
+    status->setPalette(statusColours);
+    status->move(4, 0);
+}
+
+void TFormMain::buildTray()
+{
+    m_trayImages[0] = UiResources::icon(QStringLiteral("tray-normal"));
+    m_trayImages[1] = UiResources::icon(QStringLiteral("tray-reply"));
+
+    m_trayMenu = new OwnerDrawnMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("TrayPopupMenu"));
+    QAction *show = m_trayMenu->addAction(QStringLiteral("Show OvikClient"));
+    show->setObjectName(QStringLiteral("ShowHideOvikClient1"));
+    m_trayMenu->setDefaultAction(show);
+    connect(show, &QAction::triggered, this, &TFormMain::showFromTray);
+    m_trayMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
+    QAction *exit = m_trayMenu->addAction(QStringLiteral("Exit OvikClient"));
+    exit->setObjectName(QStringLiteral("ExitOvikClient1"));
+    connect(exit, &QAction::triggered, this, &TFormMain::exitFromTray);
+
+    m_trayIcon = new QSystemTrayIcon(m_trayImages[0], this);
+    m_trayIcon->setObjectName(QStringLiteral("TrayIcon1"));
+    m_trayIcon->setContextMenu(m_trayMenu);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+                    showFromTray();
+            });
+    m_trayIcon->show();
+
+    m_blinkTimer.setInterval(m_options.blinkIntervalMs);
+    connect(&m_blinkTimer, &QTimer::timeout, this, &TFormMain::blink);
+}
+
+void TFormMain::addPages()
+{
+    auto *pages = static_cast<QVBoxLayout *>(m_panelContent->layout());
+
+    m_frameHome = new TFrameHome(m_context.feedback, m_context.webUrl, m_panelContent);
+    m_frameHome->setVersion(m_context.session.AppVersion);
+    pages->addWidget(m_frameHome);
+    m_pages[0] = std::make_unique<ToolBarData>(QStringLiteral("About OvikClient"), m_frameHome);
+    m_toolBar->addItem(QStringLiteral("About OvikClient"),
+                       QStringLiteral(":/widgets/pages/BTN_HOME.svg"), m_pages[0].get(), true);
+
+    m_frameMessageCenter = new TFrameMessageCenter(m_context, m_panelContent);
+    pages->addWidget(m_frameMessageCenter);
+    m_frameMessageCenter->SetUpPage();
+    m_pages[1] = std::make_unique<ToolBarData>(QStringLiteral("Message Center"),
+                                               m_frameMessageCenter);
+    m_toolBar->addItem(QStringLiteral("Message Center"),
+                       QStringLiteral(":/widgets/pages/BTN_EDIT.svg"), m_pages[1].get(), false);
+
+    m_frameControlPanel = new TFrameControlPanel(m_context, m_panelContent);
+    pages->addWidget(m_frameControlPanel);
+    m_frameControlPanel->FillFromSettings();
+    m_pages[2] = std::make_unique<ToolBarData>(QStringLiteral("Control Panel"),
+                                               m_frameControlPanel);
+    m_toolBar->addItem(QStringLiteral("Control Panel"),
+                       QStringLiteral(":/widgets/pages/BTN_SETTINGS.svg"), m_pages[2].get(), false);
+}
+
+QString TFormMain::mainCaption() const
+{
+    const UserSettings *user = m_context.settings.currentUser();
+    return m_applicationTitle + QStringLiteral(" - @") + (user ? user->name : QString());
+}
+
+void TFormMain::applyCaption()
+{
+    setWindowTitle(mainCaption());
+    // A Plus account's tray hint is the title alone.
+    m_trayIcon->setToolTip(m_plusAccount ? m_applicationTitle : mainCaption());
+}
+
+void TFormMain::RequestExtData()
+{
+    QueueProcessorCommand command = Commands::exdata(m_context.session);
+    m_context.channel.ProcessCommand(command);
+    const ExtDataAnswer answer =
+        ExtDataAnswer::read(command.result, command.lines, m_context.session.AccountExtData,
+                            m_context.webUrl.toString());
+
+    m_frameHome->setCountriesUrl(answer.countriesApplied ? answer.countriesUrl : QString());
+    m_defaultClickUrl = answer.defaultClickUrl;
+    m_defaultHint = answer.defaultHint;
+    m_context.session.AccountExtData = answer.accountExtData;
+    if (!answer.plusAccount)
+        return;
+    m_plusAccount = true;
+    m_applicationTitle = plusTitle + m_context.session.AppVersion;
+    applyCaption();
+    m_panel2->hide();
+    m_frameMessageCenter->SetPlusAccount(true);
+}
+
+void TFormMain::ShowBuiltInBanner()
+{
+    m_bannerId = -1;
+    m_bannerClickUrl = m_defaultClickUrl;
+    m_bannerHint = m_defaultHint;
+    m_imageBanner->setToolTip(m_bannerHint
+                              + (m_bannerHint.isEmpty() ? QString() : QStringLiteral("\n"))
+                              + m_bannerClickUrl);
+    m_imageBanner->setPixmap(QPixmap::fromImage(
+        UiResources::image(QStringLiteral("banner"), QSize(468, 60), devicePixelRatioF())));
+}
+
+bool TFormMain::trayAvailable() const
+{
+    return m_options.trayAvailable ? m_options.trayAvailable()
+                                   : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TFormMain::SetReplyTimer(int minutes)
+{
+    if (minutes <= 0) {
+        m_timer2.stop();
+        return;
+    }
+    m_timer2.setInterval(minutes * m_options.minuteMs);
+    if (!m_released)
+        m_timer2.start();
+}
+
+void TFormMain::Timer1Timer()
+{
+    if (m_released || !isVisible() || m_plusAccount || !m_bannerRequest)
+        return;
+    m_bannerRequest();
+}
+
+void TFormMain::Timer2Timer()
+{
+    if (m_released)
+        return;
+    if (m_context.replySync) {
+        m_context.replySync->Run(this);
+        return;
+    }
+    if (!m_context.session.ReplySyncEnabled)
+        StopReplyTimer();
+}
+
+void TFormMain::setUnreadReplies(bool unread)
+{
+    if (unread) {
+        if (!m_blinkTimer.isActive())
+            m_blinkTimer.start();
+        setWindowIcon(m_messageIcon);
+        return;
+    }
+    m_blinkTimer.stop();
+    m_trayImageIndex = 0;
+    m_trayIcon->setIcon(m_trayImages[0]);
+    setWindowIcon(m_normalIcon);
+}
+
+void TFormMain::blink()
+{
+    m_trayImageIndex ^= 1;
+    m_trayIcon->setIcon(m_trayImages[m_trayImageIndex]);
+}
+
+void TFormMain::showFromTray()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void TFormMain::exitFromTray()
+{
+    m_context.session.ExitRequested = true;
+    close();
+}
+
+void TFormMain::stepPage(int step)
+{
+    const int count = m_toolBar->count();
+    m_toolBar->selectItem((m_toolBar->selectedIndex() + step + count) % count);
+}
+
+void TFormMain::PageChanged(ToolBarData *previous, ToolBarData *current)
+{
+    if (previous && previous->page)
+        previous->page->hide();
+    if (current && current->page)
+        current->page->show();
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    if (m_frameControlPanel && current && current->page == m_frameControlPanel)
+        m_frameControlPanel->FillAccountOptions();
+    if (m_frameControlPanel && previous && previous->page == m_frameControlPanel)
+        m_frameControlPanel->SendAccountOptions();
+}
+
+void TFormMain::ShowHint(HintInfo *info)
+{
+    if (info->control == m_imageBanner) {
+        info->hintWindowClass = &BannerHintWindow::staticMetaObject;
+        return;
+    }
+    m_frameMessageCenter->adjustHint(info);
+}
+
+void TFormMain::storeClientSize()
+{
+    m_context.settings.generalSettings.width = width();
+    m_context.settings.generalSettings.height = height();
+}
+
+void TFormMain::EndSession()
+{
+    if (m_released)
+        return;
+    m_context.session.ExitRequested = true;
+    storeClientSize();
+    if (m_freeSharedState)
+        m_freeSharedState();
+    SessionReleased();
+}
+
+void TFormMain::SessionReleased()
+{
+    // The settings are written and the lists freed. Should the desktop session go on
+    // after all, nothing here may touch the released state again or change settings
+    // that can no longer be written: the window stays only to be closed, without a
+    // question.
+    m_released = true;
+    m_timer1.stop();
+    m_timer2.stop();
+    m_blinkTimer.stop();
+    m_frameMessageCenter->ClearTree();
+    m_panelContent->setEnabled(false);
+}
+
+bool TFormMain::askExit()
+{
+    if (m_options.askExit)
+        return m_options.askExit(this);
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, exitCaption(), exitQuestion(),
+                                                QMessageBox::Yes | QMessageBox::No, this);
+    const bool yes = box->exec() == QMessageBox::Yes;
+    delete box;
+    return yes;
+}
+
+void TFormMain::closeEvent(QCloseEvent *e)
+{
+    if (!m_context.session.ExitRequested) {
+        // Without a notification area a hidden window could not be reached again: the
+        // close button then asks as it does with hiding to the tray switched off.
+        if (m_context.settings.generalSettings.minimizeToTray && trayAvailable()) {
+            e->ignore();
+            hide();
+            return;
+        }
+        if (!askExit()) {
+            e->ignore();
+            return;
+        }
+    }
+    if (!m_released && m_frameMessageCenter->filterText().isEmpty())
+        m_frameMessageCenter->SaveLastPreset();
+    e->accept();
+    m_timer1.stop();
+    m_timer2.stop();
+    m_blinkTimer.stop();
+    m_trayIcon->hide();
+    emit closed();
+}
+
+void TFormMain::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || !isMinimized() || !trayAvailable())
+        return;
+    // Minimizing puts the window into the notification area; it comes back as it was.
+    QTimer::singleShot(0, this, [this] {
+        if (!isMinimized())
+            return;
+        hide();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    });
+}
+
+void TFormMain::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    raise();
+    activateWindow();
+}
+
+bool TFormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_imageBanner && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton)
+            m_context.feedback.OpenWebAddress(QUrl(m_bannerClickUrl));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormMain::ClearTree()
+{
+    m_frameMessageCenter->ClearTree();
+}
+
+void TFormMain::RebuildTree()
+{
+    m_frameMessageCenter->RebuildTree();
+}
+
+void TFormMain::UpdateAccountLabels()
+{
+    m_frameMessageCenter->UpdateAccountLabels();
+}
+
+void TFormMain::ShowConversation(ContactData &contact)
+{
+    m_frameMessageCenter->ShowConversation(contact);
+}
+
+void TFormMain::ShowTrayBalloon(const QString &title, const QString &text)
+{
+    // The balloon takes itself away after three seconds.
+    m_trayIcon->showMessage(title, text, QSystemTrayIcon::Warning, 3000);
+}
+
+void TFormMain::StopReplyTimer()
+{
+    m_timer2.stop();
+}

@@ -1,0 +1,169 @@
+#pragma once
+// The window of a signed-in user: the about page, the message center and the control
+// panel under the page tool bar, the banner area, the notification-area icon with its
+// menu, the banner and reply timers, and the close rules (hide to the tray, ask
+// before exiting, end with the desktop session).
+
+#include "messaging/messaginghost.h"
+#include "ui/uicontext.h"
+
+#include <QIcon>
+#include <QString>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class OwnerDrawnMenu;
+class QAction;
+class QLabel;
+class TFrameControlPanel;
+class TFrameHome;
+class TFrameMessageCenter;
+class ToolBar;
+struct HintInfo;
+struct ToolBarData;
+
+class TFormMain : public QWidget, public MessagingHost
+{
+    Q_OBJECT
+
+public:
+    // What tests and start-up may choose instead of the real clock and desktop.
+    struct Options {
+        int timer1IntervalMs = 15000;
+        // One minute of the reply timer.
+        int minuteMs = 60000;
+        int blinkIntervalMs = 500;
+        // Whether the desktop has a notification area; empty: ask Qt.
+        std::function<bool()> trayAvailable;
+        // The exit question; true lets the window close. Empty: a message box.
+        std::function<bool(QWidget *owner)> askExit;
+    };
+
+    static QString exitQuestion() { return QStringLiteral("Are you sure you want to exit OvikClient?"); }
+    static QString exitCaption() { return QStringLiteral("Exit OvikClient?"); }
+
+    explicit TFormMain(UiContext &context, QWidget *parent = nullptr);
+    TFormMain(UiContext &context, Options options, QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    bool plusAccount() const { return m_plusAccount; }
+    // "OvikClient v<version>", or "OvikClient Plus v<version>" for a Plus account.
+    QString applicationTitle() const { return m_applicationTitle; }
+    // The title, " - @" and the current user's name.
+    QString mainCaption() const;
+    QString defaultClickUrl() const { return m_defaultClickUrl; }
+    QString defaultHint() const { return m_defaultHint; }
+    QString bannerClickUrl() const { return m_bannerClickUrl; }
+
+    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
+    OwnerDrawnMenu *trayMenu() const { return m_trayMenu; }
+    QTimer &timer1() { return m_timer1; }
+    QTimer &timer2() { return m_timer2; }
+    bool isBlinking() const { return m_blinkTimer.isActive(); }
+    ToolBar *pageToolBar() const { return m_toolBar; }
+    TFrameHome *frameHome() const { return m_frameHome; }
+    TFrameMessageCenter *frameMessageCenter() const { return m_frameMessageCenter; }
+    TFrameControlPanel *frameControlPanel() const { return m_frameControlPanel; }
+    bool trayAvailable() const;
+
+    // The reply timer at `minutes` (the control panel's option); 0 stops it.
+    void SetReplyTimer(int minutes);
+    // The banner timer: the next banner while the window shows (not for Plus accounts).
+    void Timer1Timer();
+    // One periodic reply synchronisation.
+    void Timer2Timer();
+    // Asks the service for the next banner; set by the banner rotation.
+    void setBannerRequest(std::function<void()> request) { m_bannerRequest = std::move(request); }
+    // The built-in banner, pointing to the web site.
+    void ShowBuiltInBanner();
+
+    // A reply waits unread: the tray icon blinks and the window takes the message icon.
+    void setUnreadReplies(bool unread);
+
+    // The tray menu's two commands.
+    void showFromTray();
+    void exitFromTray();
+    // Selects the next (+1) or previous (-1) page, as Ctrl+Tab and Ctrl+Shift+Tab do.
+    void stepPage(int step);
+
+    // Keeps the window's size for the next run.
+    void storeClientSize();
+    // The end of the desktop session writes everything through this (FreeSharedState).
+    void setFreeSharedState(std::function<void()> freeSharedState)
+    {
+        m_freeSharedState = std::move(freeSharedState);
+    }
+    // The desktop session ends: exit without asking, settings written now.
+    void EndSession();
+    // The shared lists are gone: from now on the window only waits to be closed.
+    void SessionReleased();
+    bool sessionReleased() const { return m_released; }
+
+    // MessagingHost
+    void ClearTree() override;
+    void RebuildTree() override;
+    void UpdateAccountLabels() override;
+    void ShowConversation(ContactData &contact) override;
+    void ShowTrayBalloon(const QString &title, const QString &text) override;
+    void StopReplyTimer() override;
+
+signals:
+    // The window has closed for good: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void buildTray();
+    void addPages();
+    void RequestExtData();
+    void applyCaption();
+    void PageChanged(ToolBarData *previous, ToolBarData *current);
+    void ShowHint(HintInfo *info);
+    bool askExit();
+    void blink();
+
+    UiContext &m_context;
+    Options m_options;
+
+    bool m_plusAccount = false;
+    QString m_applicationTitle;
+    QString m_defaultClickUrl;
+    QString m_defaultHint;
+    int m_bannerId = -1;
+    QString m_bannerClickUrl;
+    QString m_bannerHint;
+
+    QIcon m_normalIcon;
+    QIcon m_messageIcon;
+    QIcon m_trayImages[2];
+    int m_trayImageIndex = 0;
+
+    ToolBar *m_toolBar = nullptr;
+    QWidget *m_panelContent = nullptr;
+    QWidget *m_panel2 = nullptr;
+    QLabel *m_imageBanner = nullptr;
+    TFrameHome *m_frameHome = nullptr;
+    TFrameMessageCenter *m_frameMessageCenter = nullptr;
+    TFrameControlPanel *m_frameControlPanel = nullptr;
+    std::unique_ptr<ToolBarData> m_pages[3];
+
+    QSystemTrayIcon *m_trayIcon = nullptr;
+    OwnerDrawnMenu *m_trayMenu = nullptr;
+    QTimer m_timer1;
+    QTimer m_timer2;
+    QTimer m_blinkTimer;
+
+    std::function<void()> m_bannerRequest;
+    std::function<void()> m_freeSharedState;
+    bool m_released = false;
+};

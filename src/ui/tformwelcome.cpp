@@ -1,0 +1,87 @@
+#include "tformwelcome.h"
+
+#include "ui/picturestrip.h"
+#include "ui/uiresources.h"
+#include "ui/widgets/jbutton.h"
+#include "ui/widgets/uifont.h"
+#include "ui/widgets/widgetresources.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace {
+QLabel *picture(QWidget *parent, const QString &path, const QRect &geometry, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setPixmap(QPixmap::fromImage(
+        WidgetResources::image(path, geometry.size(), parent->devicePixelRatioF())));
+    return label;
+}
+
+QLabel *text(QWidget *parent, const QString &caption, const QRect &geometry, const QString &name)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(geometry);
+    return label;
+}
+} // namespace
+
+TFormWelcome::TFormWelcome(const QString &appVersion, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    UiResources::ensureLoaded();
+    setObjectName(QStringLiteral("FormWelcome"));
+    setWindowTitle(QStringLiteral("Welcome to OvikClient"));
+    setFont(UiFont::tahoma(8));
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    setPalette(colours);
+    setFixedSize(310, 288);
+
+    auto *head = new PictureStrip(QStringLiteral("welcome-top"), this);
+    head->setObjectName(QStringLiteral("ImageTop"));
+    head->setGeometry(0, 0, 310, 80);
+    picture(this, QStringLiteral(":/widgets/toolbar/TB_LOGO.svg"), QRect(174, 8, 126, 20),
+            QStringLiteral("ImageLogo"));
+
+    QLabel *title = text(this, QStringLiteral("Welcome to OvikClient ") + appVersion,
+                         QRect(8, 48, 294, 16), QStringLiteral("Label1"));
+    QFont bold = font();
+    bold.setBold(true);
+    title->setFont(bold);
+    text(this, QStringLiteral("To begin using OvikClient, follow these simple steps:"),
+         QRect(8, 76, 294, 16), QStringLiteral("Label2"));
+
+    picture(this, UiResources::path(QStringLiteral("welcome-step1")), QRect(8, 100, 49, 49),
+            QStringLiteral("ImageStep1"));
+    text(this,
+         QStringLiteral("Once logged in, add and select contacts to send your message to. Send "
+                        "your message! Contacts can reply by including your username in their "
+                        "message: @username"),
+         QRect(66, 100, 236, 62), QStringLiteral("Label3"));
+    picture(this, UiResources::path(QStringLiteral("welcome-step2")), QRect(8, 168, 49, 49),
+            QStringLiteral("ImageStep2"));
+    text(this,
+         QStringLiteral("Complete all fields and click \"Register\" or \"Sign In\" to continue."),
+         QRect(66, 176, 236, 40), QStringLiteral("Label4"));
+
+    auto *bottom = new PictureStrip(QStringLiteral("strip-bottom"), this);
+    bottom->setObjectName(QStringLiteral("ImageBottom"));
+    bottom->setGeometry(0, 281, 310, 7);
+
+    auto *proceed = new JButton(QStringLiteral("&Continue"), this);
+    proceed->setObjectName(QStringLiteral("JButton1"));
+    proceed->setColors(JButton::programColors());
+    proceed->setDefault(true);
+    proceed->setModalResult(jmrOk);
+    proceed->setGeometry(117, 235, 75, 26);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The message center page: conversation, composer and contact tree. For now an empty
+// page that answers the main window's and the sign-in flow's calls; the contact tree,
+// composer and conversation view are filled in here.
+
+#include "ui/tframecustompage.h"
+#include "ui/uicontext.h"
+
+struct ContactData;
+struct HintInfo;
+
+class TFrameMessageCenter : public TFrameCustomPage
+{
+    Q_OBJECT
+
+public:
+    TFrameMessageCenter(UiContext &context, QWidget *parent = nullptr);
+
+    // Builds the page's contents from the session once the main window exists.
+    void SetUpPage();
+    // The contact tree: emptied before the lists are read again, rebuilt afterwards.
+    void ClearTree();
+    void RebuildTree();
+    // After a new sign-in: rebuild the tree, re-apply the last preset, restore the
+    // unsent message.
+    void RefreshAfterSignIn();
+    // The contact-list CSV items are for Plus accounts.
+    void SetPlusAccount(bool plus);
+    // The text of the contact filter box; the last preset is kept only without one.
+    QString filterText() const;
+    // Keeps the current recipients as the current user's "<last preset>".
+    void SaveLastPreset();
+    // The balance labels under the message box.
+    void UpdateAccountLabels();
+    void ShowConversation(ContactData &contact);
+    // The hint for a control of this page (the contact tree, the information
+    // picture); false when the page has nothing to say about it.
+    bool adjustHint(HintInfo *info);
+
+private:
+    UiContext &m_context;
+};

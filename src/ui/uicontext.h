@@ -1,0 +1,37 @@
+#pragma once
+// What every window and page of the program works with: the session, the settings,
+// the command channel, the user-feedback port and the flows. Made once by start-up
+// and handed to each window; nothing here is owned.
+
+#include <QUrl>
+
+#include <functional>
+
+class CommandChannel;
+class HintManager;
+class MessageHistory;
+class OvikSettings;
+class QWidget;
+class ReplySync;
+class Session;
+class SignInFlow;
+class UpdateCheck;
+class UserFeedback;
+
+struct UiContext {
+    Session &session;
+    OvikSettings &settings;
+    CommandChannel &channel;
+    UserFeedback &feedback;
+    SignInFlow &signIn;
+    MessageHistory &history;
+    UpdateCheck &updateCheck;
+    // The service's web site: registration, account and product pages.
+    QUrl webUrl;
+    // The periodic reply synchronisation; null where a test does without it.
+    ReplySync *replySync = nullptr;
+    // The application's hints; the main window chooses the hint window per control.
+    HintManager *hints = nullptr;
+    // Opens the connection (proxy) dialog over owner; empty while there is none.
+    std::function<void(QWidget *owner)> openConnectionDialog;
+};

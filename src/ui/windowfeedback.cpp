@@ -1,0 +1,87 @@
+#include "windowfeedback.h"
+
+#include "signin/signinflow.h"
+#include "ui/tformprogress.h"
+#include "ui/tmessageform.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPointer>
+
+WindowFeedback::WindowFeedback(UrlOpener opener)
+    : m_progress(std::make_unique<TFormProgress>())
+    , m_opener(opener ? std::move(opener) : UrlOpener(&QDesktopServices::openUrl))
+{
+}
+
+WindowFeedback::~WindowFeedback() = default;
+
+QWidget *WindowFeedback::windowOf(QObject *owner)
+{
+    if (auto *widget = qobject_cast<QWidget *>(owner))
+        return widget->window();
+    return QApplication::activeWindow();
+}
+
+void WindowFeedback::ShowBusy(QObject *owner, const QString &text)
+{
+    m_progress->ShowBusy(windowOf(owner), text);
+}
+
+void WindowFeedback::SetBusyText(const QString &text)
+{
+    m_progress->SetBusyText(text);
+}
+
+void WindowFeedback::HideBusy()
+{
+    m_progress->HideBusy();
+}
+
+void WindowFeedback::ShowNotice(QObject *owner, const QString &text)
+{
+    // Owned by its owner while it shows, but freed here: the owner may go first.
+    QPointer<TMessageForm> box = new TMessageForm(windowOf(owner));
+    box->setMessage(text);
+    box->exec();
+    delete box;
+}
+
+bool WindowFeedback::AskYesNo(QObject *owner, const QString &caption, const QString &text)
+{
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, caption, text,
+                                                QMessageBox::Yes | QMessageBox::No,
+                                                windowOf(owner));
+    const bool yes = box->exec() == QMessageBox::Yes;
+    delete box;
+    return yes;
+}
+
+void WindowFeedback::ShowInformation(QObject *owner, const QString &caption, const QString &text)
+{
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, caption, text,
+                                                QMessageBox::Ok, windowOf(owner));
+    box->exec();
+    delete box;
+}
+
+bool WindowFeedback::isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+void WindowFeedback::OpenWebAddress(const QUrl &url)
+{
+    // Addresses come from the service and from message texts: nothing but web pages
+    // is handed to the desktop.
+    if (isWebAddress(url))
+        m_opener(url);
+}
+
+bool WindowFeedback::ReSignIn()
+{
+    return m_signIn && m_signIn->ReSignInOrExit();
+}
