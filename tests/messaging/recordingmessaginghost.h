@@ -5,10 +5,17 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class RecordingMessagingHost : public MessagingHost
 {
 public:
-    void ClearTree() override { calls << QStringLiteral("clearTree"); }
+    void ClearTree() override
+    {
+        calls << QStringLiteral("clearTree");
+        if (onClearTree)
+            onClearTree();
+    }
     void RebuildTree() override { calls << QStringLiteral("rebuildTree"); }
     void UpdateAccountLabels() override { calls << QStringLiteral("labels"); }
     void ShowConversation(ContactData &contact) override
@@ -26,4 +33,6 @@ public:
     // "balloon:<title>|<text>", "stopTimer".
     QStringList calls;
     ContactData *shownContact = nullptr;
+    // Runs inside ClearTree, to look at the session at that moment.
+    std::function<void()> onClearTree;
 };
