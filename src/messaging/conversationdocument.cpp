@@ -12,8 +12,8 @@ const QLatin1String sentColour("#0000ff");
 // blanks kept as typed.
 QString paragraph(const QString &body)
 {
-    return QLatin1String("<p style=\"margin-top:0px; margin-bottom:0px; white-space:pre-wrap;\">")
-           + body + QLatin1String("</p>\n");
+    return QLatin1String("<p style=\"margin-top:0px; margin-bottom:0px; white-space:pre-wrap;\">") +
+           body + QLatin1String("</p>\n");
 }
 
 QString twoDigits(int value)
@@ -44,8 +44,8 @@ QString escaped(QStringView text)
 QString anchor(const QUrl &url, QStringView shown)
 {
     const QString href = QString::fromLatin1(url.toEncoded()).toHtmlEscaped();
-    return QLatin1String("<a href=\"") + href + QLatin1String("\">") + escaped(shown)
-           + QLatin1String("</a>");
+    return QLatin1String("<a href=\"") + href + QLatin1String("\">") + escaped(shown) +
+           QLatin1String("</a>");
 }
 
 } // namespace
@@ -68,22 +68,21 @@ QString ConversationDocument::paragraphs(const MessageData &message, const QStri
 {
     const bool reply = message.id != 0;
     const QString sender = reply ? contactName : QStringLiteral("Me");
-    const QString header =
-        sender + QLatin1String(" (") + timeText(message.time, now, m_timeZone) + QLatin1String("):");
-    const QString colouredHeader = QLatin1String("<span style=\"color:")
-                                   + (reply ? replyColour : sentColour) + QLatin1String(";\">")
-                                   + header.toHtmlEscaped() + QLatin1String("</span> ");
+    const QString header = sender + QLatin1String(" (") + timeText(message.time, now, m_timeZone) +
+                           QLatin1String("):");
+    const QString colouredHeader = QLatin1String("<span style=\"color:") +
+                                   (reply ? replyColour : sentColour) + QLatin1String(";\">") +
+                                   header.toHtmlEscaped() + QLatin1String("</span> ");
 
     if (message.text != ResultCode::ServiceDisabled)
         return paragraph(colouredHeader + textHtml(message.text));
 
     const QUrl page = replyToOvikPage();
-    return paragraph(colouredHeader
-                     + (QLatin1String("Please purchase the Reply-to-Ovik to see ") + sender
-                        + QLatin1String("s reply."))
-                           .toHtmlEscaped())
-           + paragraph(QLatin1String("<b>Purchase now at:</b>"))
-           + paragraph(anchor(page, page.toString()));
+    return paragraph(colouredHeader + (QLatin1String("Please purchase the Reply-to-Ovik to see ") +
+                                       sender + QLatin1String("s reply."))
+                                          .toHtmlEscaped()) +
+           paragraph(QLatin1String("<b>Purchase now at:</b>")) +
+           paragraph(anchor(page, page.toString()));
 }
 
 QString ConversationDocument::timeText(quint32 time, const QDateTime &now,
@@ -91,12 +90,13 @@ QString ConversationDocument::timeText(quint32 time, const QDateTime &now,
 {
     const QDateTime at = QDateTime::fromSecsSinceEpoch(qint64(time), timeZone);
     const QTime clock = at.time();
-    const QString hoursMinutes = twoDigits(clock.hour()) + QLatin1Char(':') + twoDigits(clock.minute());
+    const QString hoursMinutes =
+        twoDigits(clock.hour()) + QLatin1Char(':') + twoDigits(clock.minute());
     if (at.date() == now.toTimeZone(timeZone).date())
         return hoursMinutes + QLatin1Char(':') + twoDigits(clock.second());
     const QDate date = at.date();
-    return twoDigits(date.month()) + QLatin1Char('/') + twoDigits(date.day()) + QLatin1Char('/')
-           + twoDigits(date.year() % 100) + QLatin1String(" - ") + hoursMinutes;
+    return twoDigits(date.month()) + QLatin1Char('/') + twoDigits(date.day()) + QLatin1Char('/') +
+           twoDigits(date.year() % 100) + QLatin1String(" - ") + hoursMinutes;
 }
 
 QString ConversationDocument::textHtml(QStringView text)

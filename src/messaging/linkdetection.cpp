@@ -28,8 +28,8 @@ qsizetype prefixAt(QStringView text, qsizetype i)
     for (const QLatin1String &prefix : prefixes) {
         if (text.mid(i).startsWith(prefix, Qt::CaseInsensitive)) {
             // "www." after a dot or an "@" is part of a longer name.
-            if (prefix == QLatin1String("www.") && i > 0
-                && QLatin1String(".@-_").contains(text.at(i - 1)))
+            if (prefix == QLatin1String("www.") && i > 0 &&
+                QLatin1String(".@-_").contains(text.at(i - 1)))
                 return 0;
             return prefix.size();
         }
@@ -47,11 +47,11 @@ qsizetype trimmedLength(QStringView candidate)
         const QStringView kept = candidate.first(length);
         if (QLatin1String(".,;:!?'").contains(last)) {
             --length;
-        } else if (last == QLatin1Char(')')
-                   && kept.count(QLatin1Char('(')) < kept.count(QLatin1Char(')'))) {
+        } else if (last == QLatin1Char(')') &&
+                   kept.count(QLatin1Char('(')) < kept.count(QLatin1Char(')'))) {
             --length;
-        } else if (last == QLatin1Char(']')
-                   && kept.count(QLatin1Char('[')) < kept.count(QLatin1Char(']'))) {
+        } else if (last == QLatin1Char(']') &&
+                   kept.count(QLatin1Char('[')) < kept.count(QLatin1Char(']'))) {
             --length;
         } else {
             break;
@@ -99,6 +99,6 @@ bool isOpenableLink(const QUrl &url)
     if (!url.isValid() || url.host().isEmpty())
         return false;
     const QString scheme = url.scheme();
-    return scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0
-           || scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    return scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ||
+           scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }

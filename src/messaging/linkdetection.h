@@ -8,9 +8,9 @@
 #include <QUrl>
 
 struct TextLink {
-    qsizetype start = 0;  // in the text
+    qsizetype start = 0; // in the text
     qsizetype length = 0;
-    QUrl url;             // "www." addresses get "http://" in front
+    QUrl url; // "www." addresses get "http://" in front
 };
 
 // The addresses in text, in order, never overlapping. An address starts with

@@ -16,14 +16,10 @@ const QByteArray utf16BEMark("\xFE\xFF", 2);
 QByteArray markOf(MessageFile::Encoding encoding)
 {
     switch (encoding) {
-    case MessageFile::Encoding::Utf8:
-        return utf8Mark;
-    case MessageFile::Encoding::Utf16LE:
-        return utf16LEMark;
-    case MessageFile::Encoding::Utf16BE:
-        return utf16BEMark;
-    case MessageFile::Encoding::CodePage:
-        break;
+    case MessageFile::Encoding::Utf8: return utf8Mark;
+    case MessageFile::Encoding::Utf16LE: return utf16LEMark;
+    case MessageFile::Encoding::Utf16BE: return utf16BEMark;
+    case MessageFile::Encoding::CodePage: break;
     }
     return {};
 }
@@ -31,12 +27,9 @@ QByteArray markOf(MessageFile::Encoding encoding)
 QStringConverter::Encoding converterOf(MessageFile::Encoding encoding)
 {
     switch (encoding) {
-    case MessageFile::Encoding::Utf16LE:
-        return QStringConverter::Utf16LE;
-    case MessageFile::Encoding::Utf16BE:
-        return QStringConverter::Utf16BE;
-    default:
-        return QStringConverter::Utf8;
+    case MessageFile::Encoding::Utf16LE: return QStringConverter::Utf16LE;
+    case MessageFile::Encoding::Utf16BE: return QStringConverter::Utf16BE;
+    default: return QStringConverter::Utf8;
     }
 }
 

@@ -115,8 +115,8 @@ void ReplySync::readContactsAgain(const QStringList &lines)
     for (const auto &entry : m_session.ContactList) {
         const ContactData &contact = *entry.record;
         if (!marks.contains(contact.id))
-            marks.insert(contact.id, {(contact.nodeFlags & ContactData::CheckedFlag) != 0,
-                                      contact.hasUnread});
+            marks.insert(contact.id,
+                         {(contact.nodeFlags & ContactData::CheckedFlag) != 0, contact.hasUnread});
     }
 
     // The tree's nodes point into the list: empty it before the records go.

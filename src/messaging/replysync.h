@@ -21,10 +21,10 @@ class ReplySync
 public:
     // How a periodic run answers the result code of "get_replies".
     struct Reaction {
-        bool synchronise = false;  // file the answer's replies (SyncReplies)
-        bool disableSync = false;  // ReplySyncEnabled := no
-        QString notice;            // empty: none
-        bool balloon = false;      // the "Connection Problems" tray balloon
+        bool synchronise = false; // file the answer's replies (SyncReplies)
+        bool disableSync = false; // ReplySyncEnabled := no
+        QString notice;           // empty: none
+        bool balloon = false;     // the "Connection Problems" tray balloon
     };
 
     ReplySync(Session &session, CommandChannel &channel, UserFeedback &feedback,

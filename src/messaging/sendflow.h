@@ -25,8 +25,8 @@ public:
     };
 
     struct Outcome {
-        bool sent = false;      // "send_sms" went out
-        QString result;         // its result code; empty when nothing was sent
+        bool sent = false;       // "send_sms" went out
+        QString result;          // its result code; empty when nothing was sent
         qint32 shownContact = 0; // the recipient whose conversation is shown; 0: none
     };
 

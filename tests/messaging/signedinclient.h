@@ -4,6 +4,8 @@
 // window side are recorders.
 
 #include "recordingmessaginghost.h"
+#include "signin/signinflow.h"
+#include "signin/updatecheck.h"
 
 #include "core/codepage.h"
 #include "core/session.h"
@@ -11,8 +13,6 @@
 #include "protocol/commandchannel.h"
 #include "protocol/resultcodes.h"
 #include "settings/oviksettings.h"
-#include "signin/signinflow.h"
-#include "signin/updatecheck.h"
 #include "support/memorypasswordstore.h"
 #include "support/recordinguserfeedback.h"
 #include "support/sandboxfixture.h"
@@ -57,9 +57,9 @@ public:
         updateCheck = std::make_unique<UpdateCheck>(session, *channel, feedback, sandbox.webUrl());
         signIn = std::make_unique<SignInFlow>(session, *channel, feedback, *history, *updateCheck);
 
-        const QString result = signIn->SignIn(&window, QString::fromLatin1(SandboxFixture::demoLogin),
-                                              QString::fromLatin1(SandboxFixture::demoPassword),
-                                              false);
+        const QString result =
+            signIn->SignIn(&window, QString::fromLatin1(SandboxFixture::demoLogin),
+                           QString::fromLatin1(SandboxFixture::demoPassword), false);
         if (result != ResultCode::OK) {
             m_why = QStringLiteral("sign-in answered ") + result;
             return false;
@@ -111,10 +111,12 @@ public:
     // Makes a contact on the service, as another machine would; its id, or -1.
     qint64 addContactOnService(const QString &name)
     {
-        const QByteArray answer = sandbox.send(
-            sandboxSession(), QStringLiteral("add_contact"),
-            {{"group_id", "0"}, {"name", session.codePage.encode(name)}, {"tel", "5550100"},
-             {"country", "183"}, {"block", "0"}});
+        const QByteArray answer = sandbox.send(sandboxSession(), QStringLiteral("add_contact"),
+                                               {{"group_id", "0"},
+                                                {"name", session.codePage.encode(name)},
+                                                {"tel", "5550100"},
+                                                {"country", "183"},
+                                                {"block", "0"}});
         const QList<QByteArray> lines = SandboxFixture::answerLines(answer);
         if (lines.value(0) != "E_OK" || lines.size() < 2)
             return -1;
@@ -134,7 +136,7 @@ public:
     std::unique_ptr<UpdateCheck> updateCheck;
     std::unique_ptr<SignInFlow> signIn;
     RecordingMessagingHost host;
-    QObject window; // owner of the busy window and the notices
+    QObject window;        // owner of the busy window and the notices
     QList<qint32> flagged; // contacts flagged for a new reply, in order
 
 private:

@@ -48,8 +48,7 @@ void TestComposerRules::counter_data()
     QTest::newRow("4: 65 with one accent make two")
         << four << repeated(32) + eAcute + repeated(32)
         << QStringLiteral("65/67 (2 messages will be sent)") << 2;
-    QTest::newRow("10: 148 plain")
-        << ten << repeated(148) << QStringLiteral("148/148") << 1;
+    QTest::newRow("10: 148 plain") << ten << repeated(148) << QStringLiteral("148/148") << 1;
     QTest::newRow("10: 149 plain")
         << ten << repeated(149) << QStringLiteral("149/153 (2 messages will be sent)") << 2;
     // A text of exactly one part's length shows what fits into one message.
@@ -58,8 +57,8 @@ void TestComposerRules::counter_data()
     QTest::newRow("10: exactly 67 unicode")
         << ten << repeated(66) + eAcute << QStringLiteral("67/58 (2 messages will be sent)") << 2;
     QTest::newRow("only the last character is not ASCII")
-        << four << repeated(100) + eAcute
-        << QStringLiteral("101/67 (2 messages will be sent)") << 2;
+        << four << repeated(100) + eAcute << QStringLiteral("101/67 (2 messages will be sent)")
+        << 2;
     QTest::newRow("character 127 is still ASCII")
         << four << repeated(154, QChar(127)) << QStringLiteral("154/154") << 1;
     QTest::newRow("empty name costs 2: 158 fit")
@@ -91,7 +90,8 @@ void TestComposerRules::lineBreaksCountTwo_data()
     QTest::newRow("LF") << QStringLiteral("a\nb") << QStringLiteral("a\r\nb");
     QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << QStringLiteral("a\r\nb");
     QTest::newRow("CR") << QStringLiteral("a\rb") << QStringLiteral("a\r\nb");
-    QTest::newRow("LF CR is two breaks") << QStringLiteral("a\n\rb") << QStringLiteral("a\r\n\r\nb");
+    QTest::newRow("LF CR is two breaks")
+        << QStringLiteral("a\n\rb") << QStringLiteral("a\r\n\r\nb");
     QTest::newRow("trailing break") << QStringLiteral("a\n") << QStringLiteral("a\r\n");
 }
 

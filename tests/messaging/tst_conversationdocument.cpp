@@ -10,7 +10,7 @@ struct Run {
     QString text;
     QString colour; // "" when none
     bool bold = false;
-    QString href;   // "" when no link
+    QString href; // "" when no link
 
     bool operator==(const Run &) const = default;
 };
@@ -39,8 +39,8 @@ Run link(const QString &text, const QString &href)
 // Adds the run to the paragraph, joined to the last one when they look the same.
 void append(Paragraph &paragraph, const Run &run)
 {
-    if (!paragraph.isEmpty() && paragraph.last().colour == run.colour
-        && paragraph.last().bold == run.bold && paragraph.last().href == run.href)
+    if (!paragraph.isEmpty() && paragraph.last().colour == run.colour &&
+        paragraph.last().bold == run.bold && paragraph.last().href == run.href)
         paragraph.last().text += run.text;
     else
         paragraph << run;
@@ -80,22 +80,21 @@ QList<Paragraph> paragraphsOf(const QString &html)
             else if (name == QLatin1String("a"))
                 look.href = xml.attributes().value(QLatin1String("href")).toString();
             else if (name == QLatin1String("br") && !paragraphs.isEmpty())
-                append(paragraphs.last(), Run{QStringLiteral("\n"), look.colour, look.bold, look.href});
+                append(paragraphs.last(),
+                       Run{QStringLiteral("\n"), look.colour, look.bold, look.href});
             looks << look;
             break;
         }
-        case QXmlStreamReader::EndElement:
-            looks.removeLast();
-            break;
+        case QXmlStreamReader::EndElement: looks.removeLast(); break;
         case QXmlStreamReader::Characters: {
             if (paragraphs.isEmpty() || xml.isWhitespace())
                 break;
             const Look &look = looks.last();
-            append(paragraphs.last(), Run{xml.text().toString(), look.colour, look.bold, look.href});
+            append(paragraphs.last(),
+                   Run{xml.text().toString(), look.colour, look.bold, look.href});
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     if (xml.hasError())
@@ -117,13 +116,13 @@ const QString blue = QStringLiteral("#0000ff");
 } // namespace
 
 namespace QTest {
-template <>
-char *toString(const Paragraph &paragraph)
+template <> char *toString(const Paragraph &paragraph)
 {
     QStringList runs;
     for (const Run &run : paragraph)
         runs << QStringLiteral("[%1|%2|%3|%4]")
-                    .arg(run.text, run.colour, run.bold ? QStringLiteral("b") : QString(), run.href);
+                    .arg(run.text, run.colour, run.bold ? QStringLiteral("b") : QString(),
+                         run.href);
     return qstrdup(runs.join(QLatin1Char(' ')).toUtf8().constData());
 }
 } // namespace QTest
@@ -178,8 +177,8 @@ void TestConversationDocument::timeText_data()
     const QDateTime afternoon(QDate(2026, 12, 13), QTime(15, 0, 0), utc);
     QTest::newRow("today") << secs(2026, 12, 13, 14, 3, 27) << afternoon << utc
                            << QStringLiteral("14:03:27");
-    QTest::newRow("today at midnight") << secs(2026, 12, 13, 0, 0, 0) << afternoon << utc
-                                       << QStringLiteral("00:00:00");
+    QTest::newRow("today at midnight")
+        << secs(2026, 12, 13, 0, 0, 0) << afternoon << utc << QStringLiteral("00:00:00");
     QTest::newRow("yesterday just before midnight")
         << secs(2026, 12, 12, 23, 59, 59) << afternoon << utc << QStringLiteral("12/12/26 - 23:59");
     QTest::newRow("another year") << secs(2025, 1, 2, 9, 5, 0) << afternoon << utc
@@ -190,8 +189,8 @@ void TestConversationDocument::timeText_data()
     // 23:30 UTC is 01:30 of the next day two hours east: today there, not here.
     const QTimeZone east(7200);
     const QDateTime nextMorning(QDate(2026, 12, 14), QTime(10, 0, 0), east);
-    QTest::newRow("today in the zone") << secs(2026, 12, 13, 23, 30, 0) << nextMorning << east
-                                       << QStringLiteral("01:30:00");
+    QTest::newRow("today in the zone")
+        << secs(2026, 12, 13, 23, 30, 0) << nextMorning << east << QStringLiteral("01:30:00");
     QTest::newRow("another day in UTC") << secs(2026, 12, 13, 23, 30, 0) << nextMorning << utc
                                         << QStringLiteral("12/13/26 - 23:30");
     QTest::newRow("after 2038") << secs(2040, 3, 4, 5, 6, 7) << afternoon << utc
@@ -215,7 +214,8 @@ void TestConversationDocument::headersAreColouredWithoutTheirLastBlank()
 
     const QList<Paragraph> expected{
         {coloured(QStringLiteral("Me (14:03:27):"), blue), plain(QStringLiteral(" Hello"))},
-        {coloured(QStringLiteral("Anna (12/12/26 - 09:15):"), red), plain(QStringLiteral(" Hi back"))},
+        {coloured(QStringLiteral("Anna (12/12/26 - 09:15):"), red),
+         plain(QStringLiteral(" Hi back"))},
     };
     QCOMPARE(paragraphs(), expected);
 }
@@ -228,8 +228,7 @@ void TestConversationDocument::messageTextIsAlwaysEscaped_data()
     QTest::newRow("entity") << QStringLiteral("&amp; &lt;");
     QTest::newRow("script") << QStringLiteral("<script>alert(1)</script>");
     QTest::newRow("quotes") << QStringLiteral("\"a\" 'b'");
-    QTest::newRow("link markup")
-        << QStringLiteral("<a href=\"javascript:alert(1)\">click</a>");
+    QTest::newRow("link markup") << QStringLiteral("<a href=\"javascript:alert(1)\">click</a>");
 }
 
 void TestConversationDocument::messageTextIsAlwaysEscaped()
@@ -266,7 +265,8 @@ void TestConversationDocument::onlyWebAddressesBecomeLinks()
     const QList<Paragraph> expected{{
         coloured(QStringLiteral("Me (14:03:27):"), blue),
         plain(QStringLiteral(" a ")),
-        link(QStringLiteral("https://x.example/?a=1&b="), QStringLiteral("https://x.example/?a=1&b=")),
+        link(QStringLiteral("https://x.example/?a=1&b="),
+             QStringLiteral("https://x.example/?a=1&b=")),
         plain(QStringLiteral("<2> b javascript:alert(1) c ")),
         link(QStringLiteral("www.y.example"), QStringLiteral("http://www.y.example")),
     }};

@@ -35,10 +35,10 @@ void TestLinkDetection::findLinks_data()
         << QStringLiteral("http://en.wikipedia.org/wiki/Foo_(bar).")
         << QStringList{QStringLiteral(
                "http://en.wikipedia.org/wiki/Foo_(bar)|http://en.wikipedia.org/wiki/Foo_(bar)")};
-    QTest::newRow("two links")
-        << QStringLiteral("http://a.example\nhttps://b.example")
-        << QStringList{QStringLiteral("http://a.example|http://a.example"),
-                       QStringLiteral("https://b.example|https://b.example")};
+    QTest::newRow("two links") << QStringLiteral("http://a.example\nhttps://b.example")
+                               << QStringList{
+                                      QStringLiteral("http://a.example|http://a.example"),
+                                      QStringLiteral("https://b.example|https://b.example")};
     QTest::newRow("ends at a quote or angle bracket")
         << QStringLiteral("<a href=\"http://x.example/\">")
         << QStringList{QStringLiteral("http://x.example/|http://x.example/")};
@@ -63,8 +63,8 @@ void TestLinkDetection::findLinks()
 
     QStringList found;
     for (const TextLink &link : FindLinks(text)) {
-        found << text.mid(link.start, link.length) + QLatin1Char('|')
-                     + QString::fromLatin1(link.url.toEncoded());
+        found << text.mid(link.start, link.length) + QLatin1Char('|') +
+                     QString::fromLatin1(link.url.toEncoded());
         QVERIFY(isOpenableLink(link.url));
     }
     QCOMPARE(found, links);

@@ -57,12 +57,17 @@ void TestMessageFile::decode_data()
     const QString cafe = QStringLiteral("caf") + QChar(0x00E9);
     QTest::newRow("code page") << QByteArray("caf\xE9\r\nx") << cafe + QStringLiteral("\r\nx")
                                << Encoding::CodePage;
-    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9") << cafe
-                                << Encoding::Utf8;
-    QTest::newRow("UTF-16 LE mark") << QByteArray("\xFF\xFE" "c\0a\0f\0\xE9\0", 10) << cafe
-                                    << Encoding::Utf16LE;
-    QTest::newRow("UTF-16 BE mark") << QByteArray("\xFE\xFF" "\0c\0a\0f\0\xE9", 10) << cafe
-                                    << Encoding::Utf16BE;
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF"
+                                              "caf\xC3\xA9")
+                                << cafe << Encoding::Utf8;
+    QTest::newRow("UTF-16 LE mark") << QByteArray("\xFF\xFE"
+                                                  "c\0a\0f\0\xE9\0",
+                                                  10)
+                                    << cafe << Encoding::Utf16LE;
+    QTest::newRow("UTF-16 BE mark") << QByteArray("\xFE\xFF"
+                                                  "\0c\0a\0f\0\xE9",
+                                                  10)
+                                    << cafe << Encoding::Utf16BE;
     // Without a mark, UTF-8 bytes are just code page characters.
     QTest::newRow("UTF-8 without mark")
         << QByteArray("caf\xC3\xA9") << QStringLiteral("caf") + QChar(0x00C3) + QChar(0x00A9)
@@ -91,8 +96,7 @@ void TestMessageFile::encode_data()
     QTest::addColumn<QByteArray>("bytes");
 
     const QString cafe = QStringLiteral("caf") + QChar(0x00E9);
-    QTest::newRow("code page, one line") << cafe << Encoding::CodePage
-                                         << QByteArray("caf\xE9\r\n");
+    QTest::newRow("code page, one line") << cafe << Encoding::CodePage << QByteArray("caf\xE9\r\n");
     QTest::newRow("code page lacks the character")
         << QStringLiteral("a") + QChar(0x0416) << Encoding::CodePage << QByteArray("a?\r\n");
     QTest::newRow("line breaks in any form")
@@ -104,11 +108,16 @@ void TestMessageFile::encode_data()
         << QByteArray("a\r\n\r\nb\r\n\r\n");
     QTest::newRow("empty text") << QString() << Encoding::CodePage << QByteArray();
     QTest::newRow("UTF-8 with mark") << cafe << Encoding::Utf8
-                                     << QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9\r\n");
-    QTest::newRow("UTF-16 LE with mark")
-        << cafe << Encoding::Utf16LE << QByteArray("\xFF\xFE" "c\0a\0f\0\xE9\0\r\0\n\0", 14);
-    QTest::newRow("UTF-16 BE with mark")
-        << cafe << Encoding::Utf16BE << QByteArray("\xFE\xFF" "\0c\0a\0f\0\xE9\0\r\0\n", 14);
+                                     << QByteArray("\xEF\xBB\xBF"
+                                                   "caf\xC3\xA9\r\n");
+    QTest::newRow("UTF-16 LE with mark") << cafe << Encoding::Utf16LE
+                                         << QByteArray("\xFF\xFE"
+                                                       "c\0a\0f\0\xE9\0\r\0\n\0",
+                                                       14);
+    QTest::newRow("UTF-16 BE with mark") << cafe << Encoding::Utf16BE
+                                         << QByteArray("\xFE\xFF"
+                                                       "\0c\0a\0f\0\xE9\0\r\0\n",
+                                                       14);
     QTest::newRow("empty text keeps the mark")
         << QString() << Encoding::Utf8 << QByteArray("\xEF\xBB\xBF");
 }
@@ -127,9 +136,15 @@ void TestMessageFile::saveUsesTheEncodingOfTheLastLoad_data()
     QTest::addColumn<QByteArray>("loaded");
     QTest::addColumn<QByteArray>("saved");
 
-    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE" "x\0", 4)
-                               << QByteArray("\xFF\xFE" "y\0\r\0\n\0", 8);
-    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF" "x") << QByteArray("\xEF\xBB\xBFy\r\n");
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE"
+                                             "x\0",
+                                             4)
+                               << QByteArray("\xFF\xFE"
+                                             "y\0\r\0\n\0",
+                                             8);
+    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF"
+                                         "x")
+                           << QByteArray("\xEF\xBB\xBFy\r\n");
     QTest::newRow("code page") << QByteArray("x") << QByteArray("y\r\n");
 }
 
@@ -149,7 +164,8 @@ void TestMessageFile::failedLoadKeepsTheEncoding()
 {
     MessageFile file(m_codePage);
     QCOMPARE(file.encoding(), Encoding::CodePage);
-    writeFile(path("in.txt"), QByteArray("\xEF\xBB\xBF" "x"));
+    writeFile(path("in.txt"), QByteArray("\xEF\xBB\xBF"
+                                         "x"));
     QVERIFY(file.load(path("in.txt")));
 
     QVERIFY(!file.load(path("missing.txt")));
@@ -173,8 +189,8 @@ void TestMessageFile::oversizedFileIsRefused()
 void TestMessageFile::saveIntoAMissingFolderFails()
 {
     MessageFile file(m_codePage);
-    QVERIFY(!file.save(m_dir->filePath(QStringLiteral("no/such/folder/out.txt")),
-                       QStringLiteral("y")));
+    QVERIFY(
+        !file.save(m_dir->filePath(QStringLiteral("no/such/folder/out.txt")), QStringLiteral("y")));
     QVERIFY(!file.errorString().isEmpty());
 }
 

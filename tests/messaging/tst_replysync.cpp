@@ -12,8 +12,8 @@ namespace {
 const QString busyContacts = QStringLiteral("text:") + MessageText::BusyContacts;
 const QString busyBalance = QStringLiteral("text:") + MessageText::BusyBalance;
 const QString labels = QStringLiteral("labels");
-const QString balloon = QStringLiteral("balloon:") + MessageText::ConnectionProblemsTitle
-                        + QLatin1Char('|') + MessageText::Connection;
+const QString balloon = QStringLiteral("balloon:") + MessageText::ConnectionProblemsTitle +
+                        QLatin1Char('|') + MessageText::Connection;
 
 QString notice(QLatin1String text)
 {
@@ -46,10 +46,7 @@ private slots:
 
 private:
     ReplySync &sync() { return *m_sync; }
-    ContactData *contact(qint64 id) const
-    {
-        return m_client->session.findContactById(qint32(id));
-    }
+    ContactData *contact(qint64 id) const { return m_client->session.findContactById(qint32(id)); }
     QByteArray historyFile(qint64 id) const
     {
         QFile file(HistoryFilePath(m_client->session.DataFolder, qint32(id)));
@@ -65,8 +62,8 @@ void TestReplySync::init()
     m_client = std::make_unique<SignedInClient>();
     QVERIFY2(m_client->start(), qPrintable(m_client->why()));
     QVERIFY(m_client->session.ReplySyncEnabled);
-    m_sync = std::make_unique<ReplySync>(m_client->session, *m_client->channel,
-                                         m_client->feedback, *m_client->history);
+    m_sync = std::make_unique<ReplySync>(m_client->session, *m_client->channel, m_client->feedback,
+                                         *m_client->history);
     m_sync->setHost(&m_client->host);
 }
 
@@ -91,14 +88,14 @@ void TestReplySync::reactions_data()
                                 << QString(MessageText::LostSession) << false;
     QTest::newRow("E_SERVICE_DISABLED") << QStringLiteral("E_SERVICE_DISABLED") << true << false
                                         << true << QString(MessageText::RepliesDisabled) << false;
-    QTest::newRow("other, pop-up on") << QStringLiteral("E_MAIL") << true << false << false
-                                      << none << true;
-    QTest::newRow("other, pop-up off") << QStringLiteral("E_MAIL") << false << false << false
-                                       << none << false;
+    QTest::newRow("other, pop-up on")
+        << QStringLiteral("E_MAIL") << true << false << false << none << true;
+    QTest::newRow("other, pop-up off")
+        << QStringLiteral("E_MAIL") << false << false << false << none << false;
     QTest::newRow("undelivered, pop-up on") << QStringLiteral("id=MQ==&sequence=QUJD&all=MA==")
                                             << true << false << false << none << true;
-    QTest::newRow("codes are exact") << QStringLiteral("E_OK ") << true << false << false << none
-                                     << true;
+    QTest::newRow("codes are exact")
+        << QStringLiteral("E_OK ") << true << false << false << none << true;
 }
 
 void TestReplySync::reactions()
@@ -119,7 +116,8 @@ void TestReplySync::queuedReplyArrivesUnreadAndFlagged()
     QVERIFY(!dad->hasUnread);
     const qsizetype before = dad->messages.size();
     // Kept as received, even where the code page lacks the characters.
-    const QString text = QString::fromUtf8("\xD0\xA1\xD0\xBF\xD0\xB0\xD1\x81\xD0\xB8\xD0\xB1\xD0\xBE!");
+    const QString text =
+        QString::fromUtf8("\xD0\xA1\xD0\xBF\xD0\xB0\xD1\x81\xD0\xB8\xD0\xB1\xD0\xBE!");
     const qint64 replyId = m_client->sandbox.queueReply(QStringLiteral("demo"), 1002, text);
     QVERIFY(replyId > 0);
 
@@ -127,8 +125,8 @@ void TestReplySync::queuedReplyArrivesUnreadAndFlagged()
 
     QCOMPARE(m_client->commandsSent(),
              (QStringList{QStringLiteral("get_replies"), QStringLiteral("get_balance")}));
-    const QMap<QString, QString> values = m_client->valuesOf(
-        m_client->sandbox.requests(QStringLiteral("get_replies")).value(0).body);
+    const QMap<QString, QString> values =
+        m_client->valuesOf(m_client->sandbox.requests(QStringLiteral("get_replies")).value(0).body);
     QCOMPARE(values.value(QStringLiteral("all")), QStringLiteral("0"));
 
     QVERIFY(dad->hasUnread);
@@ -199,11 +197,11 @@ void TestReplySync::replyFromAContactMadeElsewhereReadsTheContactsOnce()
 
 void TestReplySync::stillUnknownContactAsksAgainPerLine()
 {
-    QVERIFY(m_client->sandbox.forceAnswer(
-        QStringLiteral("get_replies"), QStringLiteral("E_OK"),
-        {QStringLiteral("9001\t1700000000\t77777\tghost"), QStringLiteral("not a reply"),
-         QStringLiteral("9002\t1700000001\t77777x\tghost again"),
-         QStringLiteral("9003\t1700000002\t1002\tdad")}));
+    QVERIFY(m_client->sandbox.forceAnswer(QStringLiteral("get_replies"), QStringLiteral("E_OK"),
+                                          {QStringLiteral("9001\t1700000000\t77777\tghost"),
+                                           QStringLiteral("not a reply"),
+                                           QStringLiteral("9002\t1700000001\t77777x\tghost again"),
+                                           QStringLiteral("9003\t1700000002\t1002\tdad")}));
 
     QCOMPARE(sync().Run(&m_client->window), QStringLiteral("E_OK"));
 
@@ -242,10 +240,10 @@ void TestReplySync::periodicResults_data()
     QTest::newRow("E_SERVICE_DISABLED")
         << QStringLiteral("E_SERVICE_DISABLED") << true
         << QStringList{notice(MessageText::RepliesDisabled)} << QStringList() << false;
-    QTest::newRow("other code, pop-up on") << QStringLiteral("E_BUSY") << true << QStringList()
-                                           << QStringList{balloon} << true;
-    QTest::newRow("other code, pop-up off") << QStringLiteral("E_BUSY") << false << QStringList()
-                                            << QStringList() << true;
+    QTest::newRow("other code, pop-up on")
+        << QStringLiteral("E_BUSY") << true << QStringList() << QStringList{balloon} << true;
+    QTest::newRow("other code, pop-up off")
+        << QStringLiteral("E_BUSY") << false << QStringList() << QStringList() << true;
 }
 
 void TestReplySync::periodicResults()

@@ -96,15 +96,14 @@ void TestSendFlow::reactions_data()
     const QString none;
     QTest::newRow("E_OK, pop-up on") << QStringLiteral("E_OK") << true << false << true << true
                                      << QString(MessageText::MessageSent) << false;
-    QTest::newRow("E_OK, pop-up off") << QStringLiteral("E_OK") << false << true << true << true
-                                      << none << false;
-    QTest::newRow("E_MAIL, pop-up on") << QStringLiteral("E_MAIL") << false << true << false
-                                       << true << QString(MessageText::MessageNotSent) << false;
-    QTest::newRow("E_MAIL, pop-up off") << QStringLiteral("E_MAIL") << true << false << false
-                                        << true << none << false;
-    QTest::newRow("E_SMS_LIMIT_OUT") << QStringLiteral("E_SMS_LIMIT_OUT") << false << false
-                                     << false << true << QString(MessageText::SmsLimitOut)
-                                     << false;
+    QTest::newRow("E_OK, pop-up off")
+        << QStringLiteral("E_OK") << false << true << true << true << none << false;
+    QTest::newRow("E_MAIL, pop-up on") << QStringLiteral("E_MAIL") << false << true << false << true
+                                       << QString(MessageText::MessageNotSent) << false;
+    QTest::newRow("E_MAIL, pop-up off")
+        << QStringLiteral("E_MAIL") << true << false << false << true << none << false;
+    QTest::newRow("E_SMS_LIMIT_OUT") << QStringLiteral("E_SMS_LIMIT_OUT") << false << false << false
+                                     << true << QString(MessageText::SmsLimitOut) << false;
     QTest::newRow("E_SERVICE_DISABLED")
         << QStringLiteral("E_SERVICE_DISABLED") << false << false << false << true
         << QString(MessageText::MassSendingDisabled) << false;
@@ -140,8 +139,7 @@ void TestSendFlow::reactions()
 
 void TestSendFlow::sendsToTheRecipientsInTheGivenOrder()
 {
-    const QString text = QStringLiteral("Dinner at 8?\nBring caf") + QChar(0x00E9)
-                         + QChar(0x0416);
+    const QString text = QStringLiteral("Dinner at 8?\nBring caf") + QChar(0x00E9) + QChar(0x0416);
     const SendFlow::Outcome outcome =
         flow().Send(&m_client->window, {1004, 1001, 1009, 1001}, text);
 
@@ -207,13 +205,11 @@ void TestSendFlow::results_data()
 
     const QStringList sent{busySending, busyBalance, hide};
     QTest::newRow("E_OK without pop-up") << QStringLiteral("E_OK") << false << true << sent;
-    QTest::newRow("E_MAIL with pop-up")
-        << QStringLiteral("E_MAIL") << false << true
-        << sent + QStringList{notice(MessageText::MessageNotSent)};
+    QTest::newRow("E_MAIL with pop-up") << QStringLiteral("E_MAIL") << false << true
+                                        << sent + QStringList{notice(MessageText::MessageNotSent)};
     QTest::newRow("E_MAIL without pop-up") << QStringLiteral("E_MAIL") << true << false << sent;
-    QTest::newRow("E_SMS_LIMIT_OUT")
-        << QStringLiteral("E_SMS_LIMIT_OUT") << false << false
-        << sent + QStringList{notice(MessageText::SmsLimitOut)};
+    QTest::newRow("E_SMS_LIMIT_OUT") << QStringLiteral("E_SMS_LIMIT_OUT") << false << false
+                                     << sent + QStringList{notice(MessageText::SmsLimitOut)};
     QTest::newRow("E_SERVICE_DISABLED")
         << QStringLiteral("E_SERVICE_DISABLED") << false << false
         << sent + QStringList{notice(MessageText::MassSendingDisabled)};
@@ -223,9 +219,9 @@ void TestSendFlow::results_data()
     QTest::newRow("E_MUST_BE_ONE_RECIPIENT")
         << QStringLiteral("E_MUST_BE_ONE_RECIPIENT") << false << false
         << sent + QStringList{notice(MessageText::MustBeOneRecipient)};
-    QTest::newRow("E_SEQUENCE")
-        << QStringLiteral("E_SEQUENCE") << true << true
-        << QStringList{busySending, hide, notice(MessageText::LostSession), reSignIn};
+    QTest::newRow("E_SEQUENCE") << QStringLiteral("E_SEQUENCE") << true << true
+                                << QStringList{busySending, hide, notice(MessageText::LostSession),
+                                               reSignIn};
     QTest::newRow("unknown code") << QStringLiteral("E_BUSY") << true << true
                                   << sent + QStringList{notice(MessageText::Connection), reSignIn};
 }
@@ -286,9 +282,8 @@ void TestSendFlow::droppedConnectionSignsInAgain()
     const SendFlow::Outcome outcome = flow().Send(&m_client->window, {1001}, QStringLiteral("hi"));
 
     QVERIFY(outcome.result.startsWith(QLatin1String("id=")));
-    QCOMPARE(m_client->feedback.calls,
-             (QStringList{busySending, busyBalance, hide, notice(MessageText::Connection),
-                          reSignIn}));
+    QCOMPARE(m_client->feedback.calls, (QStringList{busySending, busyBalance, hide,
+                                                    notice(MessageText::Connection), reSignIn}));
     QCOMPARE(m_client->sandbox.requests(QStringLiteral("get_balance")).size(), 1);
 }
 
@@ -341,8 +336,7 @@ void TestSendFlow::contactsReadAgainWhileSendingStillGetTheMessage()
     QVERIFY(m_client->sandbox.queueReply(QStringLiteral("demo"), newContact,
                                          QStringLiteral("hello")) > 0);
     QVERIFY(m_client->sandbox.forceDelay(QStringLiteral("send_sms"), 1500));
-    ReplySync sync(m_client->session, *m_client->channel, m_client->feedback,
-                   *m_client->history);
+    ReplySync sync(m_client->session, *m_client->channel, m_client->feedback, *m_client->history);
     const ContactData *oldRecord = m_client->session.findContactById(1001);
     const qsizetype before = oldRecord->messages.size();
     QTimer::singleShot(100, &m_client->window, [&] { sync.Run(&m_client->window); });
