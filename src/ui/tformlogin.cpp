@@ -94,11 +94,15 @@ TFormLogin::TFormLogin(UiContext &context, QWidget *parent)
 
     m_savePassword = new QCheckBox(QStringLiteral("Save password"), this);
     m_savePassword->setObjectName(QStringLiteral("CheckBox1"));
-    m_savePassword->setGeometry(8, 232, 97, 17);
+    m_savePassword->move(8, 232);
+    // Sized for its caption: where Tahoma is missing the fallback face runs wider.
+    m_savePassword->resize(std::max(97, m_savePassword->sizeHint().width()), 17);
     // Only the user's own tick asks for the store, not a user filled in from the list.
     connect(m_savePassword, &QCheckBox::clicked, this, &TFormLogin::saveToggled);
     JButton *connection = button(this, QStringLiteral("&Connection properties..."),
                                  QStringLiteral("JButton3"), QRect(8, 256, 137, 22));
+    connection->resize(
+        std::max(137, connection->fontMetrics().horizontalAdvance(connection->text()) + 10), 22);
     connect(connection, &JButton::clicked, this, &TFormLogin::JButton3Click);
     auto *strip = new PictureStrip(QStringLiteral("strip-bottom"), this);
     strip->setObjectName(QStringLiteral("Image1"));

@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -110,6 +111,11 @@ TFormMain::TFormMain(UiContext &context, Options options, QWidget *parent)
                 [this](QSessionManager &) { EndSession(); }, Qt::DirectConnection);
     }
     resize(m_context.settings.generalSettings.width, m_context.settings.generalSettings.height);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect centred(QPoint(), size());
+        centred.moveCenter(screen->availableGeometry().center());
+        move(centred.topLeft());
+    }
 }
 
 TFormMain::~TFormMain()

@@ -50,7 +50,7 @@ TFrameHome::TFrameHome(UserFeedback &feedback, const QUrl &webUrl, QWidget *pare
             [this] { m_feedback.OpenWebAddress(QUrl(countriesUrl())); });
 
     auto *notice = new QLabel(
-        QStringLiteral("Messages travel through the OvikClient web service."), panel);
+        QStringLiteral("Thank you for choosing OvikClient!"), panel);
     notice->setObjectName(QStringLiteral("Label3"));
     notice->setWordWrap(true);
     notice->setAlignment(Qt::AlignRight | Qt::AlignTop);

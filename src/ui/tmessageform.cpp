@@ -59,11 +59,17 @@ void TMessageForm::setMessage(const QString &text)
     // A message of several lines makes the box taller by as much as the label grew.
     const int height = ClientHeight + std::max(0, m_label->height() - oneLine);
     resize(std::max(MinimumWidth, m_label->width() + TextMargin), height);
+    layOut();
 }
 
 void TMessageForm::resizeEvent(QResizeEvent *e)
 {
     QDialog::resizeEvent(e);
+    layOut();
+}
+
+void TMessageForm::layOut()
+{
     const int w = width();
     if (auto *top = findChild<PictureStrip *>(QStringLiteral("ImageTop")))
         top->setGeometry(0, 0, w, 7);

@@ -28,6 +28,8 @@ protected:
 
 private:
     void centreOnOwner();
+    // Keeps text and button centred and the strips along the edges.
+    void layOut();
 
     QLabel *m_label;
     JButton *m_button;

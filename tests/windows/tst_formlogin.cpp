@@ -1,0 +1,374 @@
+// The sign-in window against a real ovik-sandbox: the three result notices, the
+// user list, the pages and their keys, focus, the welcome dialog and the password
+// store notice.
+
+#include "windowsclient.h"
+
+#include "protocol/messagetexts.h"
+#include "ui/tformlogin.h"
+#include "ui/widgets/jbutton.h"
+#include "ui/widgets/ownerdrawnmenu.h"
+#include "ui/widgets/toolbar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QString demo = QString::fromLatin1(SandboxFixture::demoLogin);
+const QString demoPassword = QString::fromLatin1(SandboxFixture::demoPassword);
+} // namespace
+
+class TestFormLogin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void signInAcceptsWindow();
+    void failedSignInShowsNotice_data();
+    void failedSignInShowsNotice();
+    void blankLoginDoesNothing();
+    void lastUserFillsFields();
+    void userListIsSortedAndPicks();
+    void ctrlTabFlipsPages_data();
+    void ctrlTabFlipsPages();
+    void registerOpensRegistrationPage();
+    void focusGoesToFirstEmptyField();
+    void noMinimizeButtonAfterFirstClose();
+    void welcomeOnFirstShowingOnly();
+    void passwordStoreNoticeOnce();
+
+private:
+    QLineEdit *edit(const char *name) const;
+    JButton *button(const char *name) const;
+    QCheckBox *savePassword() const;
+    void makeWindow();
+    // Opens the user list, picks the item captioned `pick` (if any) and returns the
+    // captions in menu order.
+    QStringList openUserList(const QString &pick);
+
+    SandboxFixture m_sandbox;
+    std::unique_ptr<WindowsClient> m_client;
+    std::unique_ptr<TFormLogin> m_window;
+};
+
+void TestFormLogin::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY2(m_sandbox.start(), qPrintable(m_sandbox.errorString()));
+}
+
+void TestFormLogin::init()
+{
+    QVERIFY(m_sandbox.clearForced());
+    QVERIFY(m_sandbox.clearRequests());
+    SandboxFixture::AccountFields reset;
+    reset.suspended = false;
+    QVERIFY(m_sandbox.setAccount(demo, reset));
+    m_client = std::make_unique<WindowsClient>(&m_sandbox);
+}
+
+void TestFormLogin::cleanup()
+{
+    m_window.reset();
+    m_client.reset();
+}
+
+void TestFormLogin::makeWindow()
+{
+    m_window = std::make_unique<TFormLogin>(*m_client->context);
+}
+
+QLineEdit *TestFormLogin::edit(const char *name) const
+{
+    return m_window->findChild<QLineEdit *>(QLatin1String(name));
+}
+
+JButton *TestFormLogin::button(const char *name) const
+{
+    return m_window->findChild<JButton *>(QLatin1String(name));
+}
+
+QCheckBox *TestFormLogin::savePassword() const
+{
+    return m_window->findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
+}
+
+void TestFormLogin::signInAcceptsWindow()
+{
+    makeWindow();
+    m_window->show();
+    QTest::keyClicks(edit("EditLogin"), demo);
+    QTest::keyClicks(edit("EditPass"), demoPassword);
+    QTest::mouseClick(button("JButton1"), Qt::LeftButton);
+    QCOMPARE(m_window->result(), int(QDialog::Accepted));
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(m_client->feedback.notices.isEmpty());
+    QCOMPARE(m_client->session.UserLogin, demo);
+    QVERIFY(!m_client->session.UserId.isEmpty());
+    // The busy window came and went over this window.
+    QCOMPARE(m_client->feedback.busyTexts.value(0), QString(MessageText::BusyLoading));
+    QVERIFY(!m_client->feedback.busyVisible);
+}
+
+void TestFormLogin::failedSignInShowsNotice_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("suspended");
+    QTest::addColumn<bool>("dropConnection");
+    QTest::addColumn<QString>("forcedContacts");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("wrong password") << QStringLiteral("nope") << false << false << QString()
+                                    << QString(MessageText::WrongPassword);
+    QTest::newRow("suspended") << demoPassword << true << false << QString()
+                               << QString(MessageText::Suspended);
+    QTest::newRow("no connection") << demoPassword << false << true << QString()
+                                   << QString(MessageText::Connection);
+    QTest::newRow("loading step fails") << demoPassword << false << false
+                                        << QStringLiteral("E_SEQUENCE")
+                                        << QString(MessageText::Connection);
+}
+
+void TestFormLogin::failedSignInShowsNotice()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, suspended);
+    QFETCH(bool, dropConnection);
+    QFETCH(QString, forcedContacts);
+    QFETCH(QString, notice);
+    if (suspended) {
+        SandboxFixture::AccountFields fields;
+        fields.suspended = true;
+        QVERIFY(m_sandbox.setAccount(demo, fields));
+    }
+    if (dropConnection)
+        QVERIFY(m_sandbox.forceDrop(QStringLiteral("login")));
+    if (!forcedContacts.isEmpty())
+        QVERIFY(m_sandbox.forceAnswer(QStringLiteral("get_contacts"), forcedContacts));
+
+    makeWindow();
+    m_window->show();
+    QTest::keyClicks(edit("EditLogin"), demo);
+    QTest::keyClicks(edit("EditPass"), password);
+    QTest::mouseClick(button("JButton1"), Qt::LeftButton);
+
+    QCOMPARE(m_client->feedback.notices, QStringList{notice});
+    QCOMPARE(m_client->feedback.noticeOwners.value(0), m_window.get());
+    // The window stays, with what was typed, ready for another try.
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_window->isEnabled());
+    QCOMPARE(edit("EditLogin")->text(), demo);
+    QCOMPARE(edit("EditPass")->text(), password);
+}
+
+void TestFormLogin::blankLoginDoesNothing()
+{
+    makeWindow();
+    m_window->show();
+    QTest::keyClicks(edit("EditLogin"), QStringLiteral("   "));
+    QTest::keyClicks(edit("EditPass"), demoPassword);
+    QTest::mouseClick(button("JButton1"), Qt::LeftButton);
+    QVERIFY(m_client->feedback.calls.isEmpty());
+    QVERIFY(m_sandbox.requests().isEmpty());
+    QVERIFY(m_window->isVisible());
+}
+
+void TestFormLogin::lastUserFillsFields()
+{
+    OvikSettings &settings = *m_client->settings;
+    UserSettings *saved = settings.SelectUser(QStringLiteral("carol"));
+    saved->savePassword = true;
+    saved->password = QStringLiteral("secret");
+    settings.SelectUser(QStringLiteral("dave"))->savePassword = false;
+    settings.generalSettings.user = QStringLiteral("dave");
+    makeWindow();
+    QCOMPARE(edit("EditLogin")->text(), QStringLiteral("dave"));
+    QCOMPARE(edit("EditPass")->text(), QString());
+    QVERIFY(!savePassword()->isChecked());
+
+    settings.generalSettings.user = QStringLiteral("carol");
+    makeWindow();
+    QCOMPARE(edit("EditLogin")->text(), QStringLiteral("carol"));
+    QCOMPARE(edit("EditPass")->text(), QStringLiteral("secret"));
+    QVERIFY(savePassword()->isChecked());
+}
+
+QStringList TestFormLogin::openUserList(const QString &pick)
+{
+    QStringList captions;
+    QTimer::singleShot(0, m_window.get(), [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            captions.append(action->text());
+            if (action->text() == pick)
+                chosen = action;
+        }
+        menu->close();
+        if (chosen)
+            chosen->trigger();
+    });
+    QTest::mouseClick(button("more"), Qt::LeftButton);
+    return captions;
+}
+
+void TestFormLogin::userListIsSortedAndPicks()
+{
+    OvikSettings &settings = *m_client->settings;
+    settings.SelectUser(QStringLiteral("zed"));
+    UserSettings *bob = settings.SelectUser(QStringLiteral("bob"));
+    bob->savePassword = true;
+    bob->password = QStringLiteral("bobs");
+    settings.SelectUser(QStringLiteral("Alice"));
+    settings.generalSettings.user.clear();
+    makeWindow();
+    m_window->show();
+    QVERIFY(!settings.usersSorted());
+
+    QCOMPARE(openUserList(QStringLiteral("bob")),
+             (QStringList{QStringLiteral("Alice"), QStringLiteral("bob"), QStringLiteral("zed")}));
+    QVERIFY(settings.usersSorted());
+    QCOMPARE(edit("EditLogin")->text(), QStringLiteral("bob"));
+    QCOMPARE(edit("EditPass")->text(), QStringLiteral("bobs"));
+    QVERIFY(savePassword()->isChecked());
+
+    // A user without a saved password empties what was typed.
+    QTest::keyClicks(edit("EditPass"), QStringLiteral("typed"));
+    openUserList(QStringLiteral("Alice"));
+    QCOMPARE(edit("EditLogin")->text(), QStringLiteral("Alice"));
+    QCOMPARE(edit("EditPass")->text(), QString());
+    QVERIFY(!savePassword()->isChecked());
+    // Picking only fills the fields; the current user changes at a sign-in.
+    QCOMPARE(settings.currentUser()->name, QStringLiteral("Alice"));
+    QVERIFY(m_sandbox.requests().isEmpty());
+}
+
+void TestFormLogin::ctrlTabFlipsPages_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift+Tab")
+        << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+void TestFormLogin::ctrlTabFlipsPages()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    makeWindow();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto *loginPage = m_window->findChild<QWidget *>(QStringLiteral("PanelLogin"));
+    auto *newPage = m_window->findChild<QWidget *>(QStringLiteral("PanelNew"));
+    QCOMPARE(m_window->pageToolBar()->selectedIndex(), 0);
+
+    QTest::keyClick(m_window->focusWidget(), Qt::Key(key), modifiers);
+    QCOMPARE(m_window->pageToolBar()->selectedIndex(), 1);
+    QVERIFY(newPage->isVisible());
+    QVERIFY(!loginPage->isVisible());
+
+    QTest::keyClick(m_window.get(), Qt::Key(key), modifiers);
+    QCOMPARE(m_window->pageToolBar()->selectedIndex(), 0);
+    QVERIFY(loginPage->isVisible());
+}
+
+void TestFormLogin::registerOpensRegistrationPage()
+{
+    makeWindow();
+    m_window->show();
+    m_window->switchPage();
+    QTest::mouseClick(button("JButton2"), Qt::LeftButton);
+    QUrl expected = m_sandbox.webUrl();
+    expected.setPath(QStringLiteral("/create_account.html"));
+    QCOMPARE(m_client->feedback.calls,
+             QStringList{QStringLiteral("open:") + expected.toString()});
+    QVERIFY(m_window->isVisible());
+    // The page is really there.
+    QCOMPARE(m_sandbox.get(expected.path()).status, 200);
+}
+
+void TestFormLogin::focusGoesToFirstEmptyField()
+{
+    makeWindow();
+    m_window->show();
+    QCOMPARE(m_window->focusWidget(), edit("EditLogin"));
+
+    m_client->settings->SelectUser(demo);
+    makeWindow();
+    m_window->show();
+    QCOMPARE(m_window->focusWidget(), edit("EditPass"));
+}
+
+void TestFormLogin::noMinimizeButtonAfterFirstClose()
+{
+    makeWindow();
+    QVERIFY(m_window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QTimer::singleShot(0, m_window.get(), [this] { m_window->reject(); });
+    QCOMPARE(m_window->exec(), int(QDialog::Rejected));
+    QVERIFY(!m_window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(m_window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+}
+
+void TestFormLogin::welcomeOnFirstShowingOnly()
+{
+    m_client->settings->generalSettings.showWelcome = true;
+    makeWindow();
+    // The welcome dialog runs its own loop: it is answered from inside that loop.
+    QStringList welcomes;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&welcomes] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QStringLiteral("FormWelcome"))
+            return;
+        welcomes.append(modal->windowTitle());
+        QTest::mouseClick(modal->findChild<JButton *>(QStringLiteral("JButton1")), Qt::LeftButton);
+    });
+    answer.start();
+
+    m_window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(welcomes, QStringList{QStringLiteral("Welcome to OvikClient")}, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 5000);
+    QVERIFY(!m_window->firstActivation());
+
+    // Shown again (a new sign-in after a lost session): no welcome.
+    m_window->hide();
+    m_window->show();
+    QSignalSpy ticks(&answer, &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 5000);
+    QCOMPARE(welcomes.size(), 1);
+}
+
+void TestFormLogin::passwordStoreNoticeOnce()
+{
+    m_client->passwords.available = false;
+    m_client->settings = std::make_unique<OvikSettings>(
+        m_client->data.path(), m_client->session.codePage, &m_client->passwords, false);
+    m_client->settings->generalSettings.showWelcome = false;
+    m_client->session.Settings = m_client->settings.get();
+    m_client->context = std::make_unique<UiContext>(
+        UiContext{m_client->session, *m_client->settings, *m_client->channel, m_client->feedback,
+                  *m_client->flow, *m_client->history, *m_client->updateCheck, m_client->webUrl,
+                  nullptr, nullptr, {}});
+    QVERIFY(!m_client->settings->passwordStoreAvailable());
+    makeWindow();
+    m_window->show();
+    QTest::mouseClick(savePassword(), Qt::LeftButton);
+    QTest::mouseClick(savePassword(), Qt::LeftButton);
+    QTest::mouseClick(savePassword(), Qt::LeftButton);
+    QVERIFY(savePassword()->isChecked());
+    const QString told = QStringLiteral("info:Save password|") + TFormLogin::passwordStoreNotice();
+    QCOMPARE(m_client->feedback.calls, QStringList{told});
+}
+
+QTEST_MAIN(TestFormLogin)
+#include "tst_formlogin.moc"

@@ -1,0 +1,399 @@
+// The main window against a real ovik-sandbox: the extension data and the Plus
+// look, the close rules with and without the notification area, the tray menu,
+// the timers, the page keys and the end of the desktop session.
+
+#include "windowsclient.h"
+
+#include "protocol/messagetexts.h"
+#include "protocol/resultcodes.h"
+#include "ui/tformmain.h"
+#include "ui/tframecontrolpanel.h"
+#include "ui/tframehome.h"
+#include "ui/widgets/ownerdrawnmenu.h"
+#include "ui/widgets/toolbar.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+const QString demo = QString::fromLatin1(SandboxFixture::demoLogin);
+const QString demoPassword = QString::fromLatin1(SandboxFixture::demoPassword);
+} // namespace
+
+class TestFormMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void ordinaryAccount();
+    void plusAccount();
+    void extDataOfFourLines();
+    void failedExtDataKeepsDefaults();
+    void closeRules_data();
+    void closeRules();
+    void trayExitEndsWithoutQuestion();
+    void showFromTrayBringsWindowBack();
+    void minimize_data();
+    void minimize();
+    void pageKeys();
+    void replyTimerFromSettings_data();
+    void replyTimerFromSettings();
+    void replyTimerSynchronises();
+    void disabledReplyServiceStopsTimer();
+    void bannerTimerOnlyWhileVisible();
+    void blinkingWhileRepliesUnread();
+    void sizeFromAndToSettings();
+    void endOfDesktopSession();
+
+private:
+    void signIn();
+    TFormMain &makeWindow();
+
+    SandboxFixture m_sandbox;
+    std::unique_ptr<WindowsClient> m_client;
+    std::unique_ptr<TFormMain> m_window;
+    TFormMain::Options m_options;
+    bool m_tray = true;
+    QList<bool> m_exitAnswers;
+    int m_questions = 0;
+};
+
+void TestFormMain::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY2(m_sandbox.start(), qPrintable(m_sandbox.errorString()));
+}
+
+void TestFormMain::init()
+{
+    QVERIFY(m_sandbox.clearForced());
+    SandboxFixture::AccountFields reset;
+    reset.plus = false;
+    reset.replyService = true;
+    QVERIFY(m_sandbox.setAccount(demo, reset));
+    m_client = std::make_unique<WindowsClient>(&m_sandbox);
+    m_tray = true;
+    m_exitAnswers.clear();
+    m_questions = 0;
+    m_options = TFormMain::Options();
+    m_options.trayAvailable = [this] { return m_tray; };
+    m_options.askExit = [this](QWidget *) {
+        ++m_questions;
+        return m_exitAnswers.isEmpty() ? false : m_exitAnswers.takeFirst();
+    };
+    signIn();
+    QVERIFY(m_sandbox.clearRequests());
+}
+
+void TestFormMain::cleanup()
+{
+    m_window.reset();
+    m_client.reset();
+}
+
+void TestFormMain::signIn()
+{
+    QCOMPARE(m_client->flow->SignIn(nullptr, demo, demoPassword, false),
+             QString(ResultCode::OK));
+}
+
+TFormMain &TestFormMain::makeWindow()
+{
+    m_window = std::make_unique<TFormMain>(*m_client->context, m_options);
+    return *m_window;
+}
+
+void TestFormMain::ordinaryAccount()
+{
+    TFormMain &window = makeWindow();
+    QVERIFY(!window.plusAccount());
+    QCOMPARE(window.windowTitle(), QStringLiteral("OvikClient v1.0.0.0 - @demo"));
+    QCOMPARE(window.trayIcon()->toolTip(), window.windowTitle());
+    QCOMPARE(m_sandbox.requests().value(0).command, QStringLiteral("exdata"));
+    // The sandbox's country list and web site.
+    QCOMPARE(window.frameHome()->countriesUrl(),
+             m_sandbox.webUrl().toString() + QStringLiteral("/countries.html"));
+    QVERIFY(!window.findChild<QLabel *>(QStringLiteral("Label2"))->isHidden());
+    QVERIFY(!window.findChild<QWidget *>(QStringLiteral("Panel2"))->isHidden());
+    QCOMPARE(window.bannerClickUrl(), window.defaultClickUrl());
+    QVERIFY(window.findChild<QLabel *>(QStringLiteral("ImageBanner"))
+                ->toolTip()
+                .endsWith(QLatin1Char('\n') + window.defaultClickUrl()));
+    QCOMPARE(m_client->session.AccountExtData.incomingAll, true); // the demo account's
+}
+
+void TestFormMain::plusAccount()
+{
+    SandboxFixture::AccountFields plus;
+    plus.plus = true;
+    QVERIFY(m_sandbox.setAccount(demo, plus));
+    TFormMain &window = makeWindow();
+    QVERIFY(window.plusAccount());
+    QCOMPARE(window.applicationTitle(), QStringLiteral("OvikClient Plus v1.0.0.0"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("OvikClient Plus v1.0.0.0 - @demo"));
+    QCOMPARE(window.trayIcon()->toolTip(), QStringLiteral("OvikClient Plus v1.0.0.0"));
+    QVERIFY(window.findChild<QWidget *>(QStringLiteral("Panel2"))->isHidden());
+}
+
+void TestFormMain::extDataOfFourLines()
+{
+    QVERIFY(m_sandbox.forceAnswer(QStringLiteral("exdata"), QStringLiteral("E_OK"),
+                                  {QStringLiteral("https://example.com/countries.html"),
+                                   QStringLiteral("https://example.com/click"),
+                                   QStringLiteral("A hint"), QStringLiteral("1")}));
+    TFormMain &window = makeWindow();
+    QVERIFY(window.plusAccount());
+    const ExtData &ext = m_client->session.AccountExtData;
+    QVERIFY(!ext.forwardReplies && !ext.incomingAll && !ext.emailOnResponse);
+    QVERIFY(ext.repliesNumber.isEmpty());
+    QCOMPARE(window.defaultClickUrl(), m_client->webUrl.toString());
+    QCOMPARE(window.defaultHint(), QStringLiteral("OvikClient"));
+    QCOMPARE(window.frameHome()->countriesUrl(), QStringLiteral("https://example.com/countries.html"));
+}
+
+void TestFormMain::failedExtDataKeepsDefaults()
+{
+    QVERIFY(m_sandbox.forceAnswer(QStringLiteral("exdata"), QStringLiteral("E_SEQUENCE")));
+    TFormMain &window = makeWindow();
+    QVERIFY(!window.plusAccount());
+    QVERIFY(window.findChild<QLabel *>(QStringLiteral("Label2"))->isHidden());
+    QCOMPARE(window.defaultClickUrl(), m_client->webUrl.toString());
+    QCOMPARE(window.defaultHint(), QStringLiteral("OvikClient"));
+    QVERIFY(!m_client->session.AccountExtData.incomingAll);
+    QVERIFY(m_client->feedback.notices.isEmpty());
+}
+
+void TestFormMain::closeRules_data()
+{
+    QTest::addColumn<bool>("minimizeToTray");
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("to tray") << true << true << false << 0 << false << false;
+    QTest::newRow("to tray, no tray, No") << true << false << false << 1 << false << true;
+    QTest::newRow("to tray, no tray, Yes") << true << false << true << 1 << true << false;
+    QTest::newRow("asks, No") << false << true << false << 1 << false << true;
+    QTest::newRow("asks, Yes") << false << true << true << 1 << true << false;
+}
+
+void TestFormMain::closeRules()
+{
+    QFETCH(bool, minimizeToTray);
+    QFETCH(bool, tray);
+    QFETCH(bool, answer);
+    QFETCH(int, questions);
+    QFETCH(bool, closed);
+    QFETCH(bool, visible);
+    m_client->settings->generalSettings.minimizeToTray = minimizeToTray;
+    m_tray = tray;
+    m_exitAnswers = {answer};
+    TFormMain &window = makeWindow();
+    window.show();
+    QSignalSpy closes(&window, &TFormMain::closed);
+
+    window.close();
+    QCOMPARE(m_questions, questions);
+    QCOMPARE(closes.size(), closed ? 1 : 0);
+    QCOMPARE(window.isVisible(), visible);
+    QCOMPARE(window.timer1().isActive(), !closed);
+}
+
+void TestFormMain::trayExitEndsWithoutQuestion()
+{
+    m_client->settings->generalSettings.minimizeToTray = true;
+    TFormMain &window = makeWindow();
+    window.show();
+    window.close(); // to the tray
+    QVERIFY(!window.isVisible());
+    QSignalSpy closes(&window, &TFormMain::closed);
+    QAction *exit = window.trayMenu()->findChild<QAction *>(QStringLiteral("ExitOvikClient1"));
+    QVERIFY(exit);
+    exit->trigger();
+    QCOMPARE(closes.size(), 1);
+    QCOMPARE(m_questions, 0);
+    QVERIFY(m_client->session.ExitRequested);
+}
+
+void TestFormMain::showFromTrayBringsWindowBack()
+{
+    TFormMain &window = makeWindow();
+    window.show();
+    window.close();
+    QVERIFY(!window.isVisible());
+    QAction *show = window.trayMenu()->findChild<QAction *>(QStringLiteral("ShowHideOvikClient1"));
+    QCOMPARE(window.trayMenu()->defaultAction(), show);
+    show->trigger();
+    QVERIFY(window.isVisible());
+}
+
+void TestFormMain::minimize_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("notification area") << true;
+    QTest::newRow("none") << false;
+}
+
+void TestFormMain::minimize()
+{
+    QFETCH(bool, tray);
+    m_tray = tray;
+    TFormMain &window = makeWindow();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showMinimized();
+    if (tray) {
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 5000);
+        QVERIFY(!window.isMinimized());
+    } else {
+        QVERIFY(window.isMinimized());
+        QCoreApplication::processEvents();
+        QVERIFY(window.isVisible());
+    }
+}
+
+void TestFormMain::pageKeys()
+{
+    TFormMain &window = makeWindow();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ToolBar *bar = window.pageToolBar();
+    QCOMPARE(bar->selectedIndex(), 0);
+    QVERIFY(window.frameHome()->isVisible());
+
+    QTest::keyClick(&window, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(bar->selectedIndex(), 2);
+    QVERIFY(window.frameControlPanel()->isVisible());
+    QVERIFY(!window.frameHome()->isVisible());
+
+    QTest::keyClick(&window, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(bar->selectedIndex(), 0);
+    QTest::keyClick(&window, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(bar->selectedIndex(), 1);
+}
+
+void TestFormMain::replyTimerFromSettings_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("off") << 0;
+    QTest::newRow("every 7 minutes") << 7;
+}
+
+void TestFormMain::replyTimerFromSettings()
+{
+    QFETCH(int, minutes);
+    m_client->settings->currentUser()->syncReplies = minutes;
+    m_options.minuteMs = 1000;
+    TFormMain &window = makeWindow();
+    QCOMPARE(window.timer2().isActive(), minutes > 0);
+    if (minutes > 0)
+        QCOMPARE(window.timer2().interval(), minutes * 1000);
+    QVERIFY(window.timer1().isActive());
+    QCOMPARE(window.timer1().interval(), 15000);
+}
+
+void TestFormMain::replyTimerSynchronises()
+{
+    m_client->settings->currentUser()->syncReplies = 1;
+    m_options.minuteMs = 50;
+    TFormMain &window = makeWindow();
+    QVERIFY(m_client->session.ReplySyncEnabled);
+    const qint64 reply = m_sandbox.queueReply(demo, 1002, QStringLiteral("See you at six"));
+    QVERIFY(reply > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_client->session.ReplyList.find(QString::number(reply)), 10000);
+    QVERIFY(m_client->session.findContactById(1002)->hasUnread);
+    QVERIFY(window.timer2().isActive());
+    QVERIFY(m_client->feedback.notices.isEmpty());
+}
+
+void TestFormMain::disabledReplyServiceStopsTimer()
+{
+    m_client->settings->currentUser()->syncReplies = 1;
+    m_options.minuteMs = 50;
+    QVERIFY(m_sandbox.forceAnswer(QStringLiteral("get_replies"),
+                                  QString(ResultCode::ServiceDisabled)));
+    TFormMain &window = makeWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(m_client->feedback.notices,
+                              QStringList{QString(MessageText::RepliesDisabled)}, 10000);
+    QVERIFY(!m_client->session.ReplySyncEnabled);
+    // The next tick finds the synchronisation switched off and stops the timer.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.timer2().isActive(), 10000);
+    QCOMPARE(m_sandbox.requests(QStringLiteral("get_replies")).size(), 1);
+}
+
+void TestFormMain::bannerTimerOnlyWhileVisible()
+{
+    m_options.timer1IntervalMs = 20;
+    TFormMain &window = makeWindow();
+    int requests = 0;
+    window.setBannerRequest([&requests] { ++requests; });
+    QSignalSpy ticks(&window.timer1(), &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 2, 5000);
+    QCOMPARE(requests, 0); // hidden
+
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(requests >= 1, 5000);
+}
+
+void TestFormMain::blinkingWhileRepliesUnread()
+{
+    m_options.blinkIntervalMs = 10;
+    TFormMain &window = makeWindow();
+    const QIcon normal = window.windowIcon();
+    QVERIFY(!window.isBlinking());
+    window.setUnreadReplies(true);
+    QVERIFY(window.isBlinking());
+    QVERIFY(window.windowIcon().cacheKey() != normal.cacheKey());
+    window.setUnreadReplies(false);
+    QVERIFY(!window.isBlinking());
+    QCOMPARE(window.windowIcon().cacheKey(), normal.cacheKey());
+}
+
+void TestFormMain::sizeFromAndToSettings()
+{
+    m_client->settings->generalSettings.width = 720;
+    m_client->settings->generalSettings.height = 530;
+    TFormMain &window = makeWindow();
+    QCOMPARE(window.size(), QSize(720, 530));
+    window.resize(800, 560);
+    window.storeClientSize();
+    QCOMPARE(m_client->settings->generalSettings.width, 800);
+    QCOMPARE(m_client->settings->generalSettings.height, 560);
+}
+
+void TestFormMain::endOfDesktopSession()
+{
+    m_client->settings->generalSettings.minimizeToTray = true;
+    TFormMain &window = makeWindow();
+    window.show();
+    window.resize(700, 520);
+    int freed = 0;
+    window.setFreeSharedState([&] {
+        ++freed;
+        // The settings are complete when they are written.
+        QCOMPARE(m_client->settings->generalSettings.width, 700);
+        QVERIFY(m_client->session.ExitRequested);
+    });
+    window.EndSession();
+    window.EndSession();
+    QCOMPARE(freed, 1);
+    QVERIFY(window.sessionReleased());
+    QVERIFY(!window.timer1().isActive());
+    QVERIFY(!window.timer2().isActive());
+    window.Timer2Timer();
+    QVERIFY(m_sandbox.requests(QStringLiteral("get_replies")).isEmpty());
+
+    // Should the desktop carry on, the window closes without a question or the tray.
+    QSignalSpy closes(&window, &TFormMain::closed);
+    window.close();
+    QCOMPARE(closes.size(), 1);
+    QCOMPARE(m_questions, 0);
+}
+
+QTEST_MAIN(TestFormMain)
+#include "tst_formmain.moc"

@@ -1,0 +1,122 @@
+// The notice box's size and layout, the modal notice of the feedback port, and the
+// web addresses the port lets through.
+
+#include "protocol/messagetexts.h"
+#include "ui/tmessageform.h"
+#include "ui/widgets/jbutton.h"
+#include "ui/windowfeedback.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+class TestMessageForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void widthFollowsLongestLine_data();
+    void widthFollowsLongestLine();
+    void twoLineMessageMakesTwoLineLabel();
+    void noticeIsModalAndClosesWithOk();
+    void onlyWebAddressesAreOpened_data();
+    void onlyWebAddressesAreOpened();
+};
+
+static int widestLine(const QFontMetrics &metrics, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+void TestMessageForm::widthFollowsLongestLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short") << QStringLiteral("Done.");
+    QTest::newRow("two lines") << QString(MessageText::SmsLimitOut);
+    QTest::newRow("longest") << QString(MessageText::TooManyRecipients);
+}
+
+void TestMessageForm::widthFollowsLongestLine()
+{
+    QFETCH(QString, text);
+    TMessageForm box;
+    box.setMessage(text);
+    QVERIFY(box.label()->width() >= widestLine(box.label()->fontMetrics(), text));
+    QCOMPARE(box.width(), std::max(200, box.label()->width() + 32));
+    // Text and button stay centred.
+    QCOMPARE(box.label()->x(), (box.width() - box.label()->width()) / 2);
+    QCOMPARE(box.okButton()->x(), (box.width() - box.okButton()->width()) / 2);
+    QVERIFY(box.okButton()->geometry().bottom() < box.height());
+    QVERIFY(box.okButton()->y() > box.label()->geometry().bottom());
+}
+
+void TestMessageForm::twoLineMessageMakesTwoLineLabel()
+{
+    TMessageForm one;
+    one.setMessage(QStringLiteral("Your sms limit has finished."));
+    TMessageForm two;
+    two.setMessage(MessageText::SmsLimitOut);
+    const int lineHeight = two.label()->fontMetrics().lineSpacing();
+    QCOMPARE(two.label()->height() - one.label()->height(), lineHeight);
+    QCOMPARE(two.height() - one.height(), lineHeight);
+    // As wide as the longer line, not as both lines side by side.
+    const QFontMetrics metrics = two.label()->fontMetrics();
+    QVERIFY(two.label()->width() < metrics.horizontalAdvance(QString(MessageText::SmsLimitOut)));
+    QVERIFY(two.label()->width() >= widestLine(metrics, QString(MessageText::SmsLimitOut)));
+    QCOMPARE(two.width(), std::max(200, two.label()->width() + 32));
+}
+
+void TestMessageForm::noticeIsModalAndClosesWithOk()
+{
+    QWidget owner;
+    owner.show();
+    WindowFeedback feedback([](const QUrl &) { return true; });
+    QString shownText;
+    QString caption;
+    QTimer::singleShot(0, &owner, [&] {
+        auto *box = qobject_cast<TMessageForm *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shownText = box->label()->text();
+        caption = box->windowTitle();
+        QTest::mouseClick(box->okButton(), Qt::LeftButton);
+    });
+    feedback.ShowNotice(&owner, MessageText::WrongPassword);
+    QCOMPARE(shownText, QString(MessageText::WrongPassword));
+    QCOMPARE(caption, QStringLiteral("OvikClient Notice"));
+    // The box is gone once the call returns.
+    QVERIFY(owner.findChildren<TMessageForm *>().isEmpty());
+}
+
+void TestMessageForm::onlyWebAddressesAreOpened_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("https") << QStringLiteral("https://localhost:8443/countries.html") << true;
+    QTest::newRow("http") << QStringLiteral("http://example.com/a?b=c") << true;
+    QTest::newRow("upper-case scheme") << QStringLiteral("HTTPS://example.com/") << true;
+    QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
+    QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << false;
+    QTest::newRow("program") << QStringLiteral("ftp://example.com/OvikSetup.exe") << false;
+    QTest::newRow("no host") << QStringLiteral("https:///path") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestMessageForm::onlyWebAddressesAreOpened()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, opened);
+    QList<QUrl> handed;
+    WindowFeedback feedback([&handed](const QUrl &url) {
+        handed.append(url);
+        return true;
+    });
+    feedback.OpenWebAddress(QUrl(address));
+    QCOMPARE(handed.size(), opened ? 1 : 0);
+}
+
+QTEST_MAIN(TestMessageForm)
+#include "tst_messageform.moc"
