@@ -292,10 +292,15 @@ void TFormMain::Timer1Timer()
 
 void TFormMain::Timer2Timer()
 {
-    if (m_released)
+    // A tick that comes while the previous run still waits for the service (or for
+    // the user to close its notice) is skipped: two runs would file the same replies
+    // and stack the same notice.
+    if (m_released || m_synchronising)
         return;
     if (m_context.replySync) {
+        m_synchronising = true;
         m_context.replySync->Run(this);
+        m_synchronising = false;
         return;
     }
     if (!m_context.session.ReplySyncEnabled)
@@ -379,6 +384,8 @@ void TFormMain::EndSession()
         return;
     m_context.session.ExitRequested = true;
     storeClientSize();
+    // The tree's nodes point into the lists that are about to be freed.
+    m_frameMessageCenter->ClearTree();
     if (m_freeSharedState)
         m_freeSharedState();
     SessionReleased();

@@ -166,4 +166,5 @@ private:
     std::function<void()> m_bannerRequest;
     std::function<void()> m_freeSharedState;
     bool m_released = false;
+    bool m_synchronising = false;
 };

@@ -44,6 +44,7 @@ private slots:
     void replyTimerFromSettings();
     void replyTimerSynchronises();
     void disabledReplyServiceStopsTimer();
+    void slowSynchronisationIsNotEnteredTwice();
     void bannerTimerOnlyWhileVisible();
     void blinkingWhileRepliesUnread();
     void sizeFromAndToSettings();
@@ -324,6 +325,25 @@ void TestFormMain::disabledReplyServiceStopsTimer()
     // The next tick finds the synchronisation switched off and stops the timer.
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer2().isActive(), 10000);
     QCOMPARE(m_sandbox.requests(QStringLiteral("get_replies")).size(), 1);
+}
+
+void TestFormMain::slowSynchronisationIsNotEnteredTwice()
+{
+    // A synchronisation asked for (say by the Refresh button) while one still waits
+    // for the service sends nothing of its own.
+    TFormMain &window = makeWindow();
+    QVERIFY(m_sandbox.forceDelay(QStringLiteral("get_replies"), 1000, 2));
+    int innerCalls = 0;
+    QTimer::singleShot(200, &window, [&] {
+        ++innerCalls;
+        window.Timer2Timer();
+    });
+    window.Timer2Timer();
+    QCOMPARE(innerCalls, 1);
+    QCOMPARE(m_sandbox.requests(QStringLiteral("get_replies")).size(), 1);
+    // Once it is over the next one runs.
+    window.Timer2Timer();
+    QCOMPARE(m_sandbox.requests(QStringLiteral("get_replies")).size(), 2);
 }
 
 void TestFormMain::bannerTimerOnlyWhileVisible()

@@ -1,0 +1,22 @@
+#pragma once
+// A panel filled with one colour inside a thin frame, the page's sunken boxes around
+// the conversation, the message box, the contact tree and the search box.
+
+#include <QColor>
+#include <QWidget>
+
+class BevelPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BevelPanel(const QColor &fill, QWidget *parent = nullptr);
+
+    static QColor frameColor() { return {127, 157, 185}; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    QColor m_fill;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// The contact tree as the user sees it: images and labels with classic dotted lines,
+// several nodes selected with Ctrl and Shift but only among siblings, a press on a
+// node (or on its image, which ticks) reported to the page, and the contact hint
+// armed while the mouse rests on a contact.
+
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTreeView>
+
+class HintManager;
+
+class ContactTreeView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit ContactTreeView(QWidget *parent = nullptr);
+
+    // The application's hints, cancelled when the mouse moves to another contact.
+    void setHintManager(HintManager *hints) { m_hints = hints; }
+
+    // The node whose image or label lies under a point of the viewport, or none.
+    QModelIndex nodeAt(const QPoint &pos) const;
+    // Whether a point of the viewport lies on that node's image.
+    bool isOnImage(const QModelIndex &node, const QPoint &pos) const;
+    // The node's image and label in viewport coordinates.
+    QRect imageRect(const QModelIndex &node) const;
+    QRect labelRect(const QModelIndex &node) const;
+
+    // The contact under the mouse whose hint is armed, or none.
+    QModelIndex hintNode() const { return m_hintNode; }
+    // Where that hint goes: below the node's label, moved left by the indent.
+    QPoint hintPosition() const;
+    // Forgets the contact hint and cancels a hint now shown.
+    void clearHint();
+
+signals:
+    // A press of any button but the right one on a node; onImage: on its image.
+    void nodePressed(const QModelIndex &node, bool onImage);
+    // A press of any button but the right one beside every node.
+    void emptyPressed();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void drawBranches(QPainter *painter, const QRect &rect,
+                      const QModelIndex &index) const override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+
+private:
+    void press(QMouseEvent *e);
+    void updateHint(const QPoint &pos);
+
+    QPointer<HintManager> m_hints;
+    QPersistentModelIndex m_hintNode;
+};
