@@ -4,11 +4,11 @@
 // node (or on its image, which ticks) reported to the page, and the contact hint
 // armed while the mouse rests on a contact.
 
+#include "ui/widgets/hintmanager.h"
+
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTreeView>
-
-class HintManager;
 
 class ContactTreeView : public QTreeView
 {
