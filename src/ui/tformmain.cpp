@@ -307,6 +307,15 @@ void TFormMain::Timer2Timer()
         StopReplyTimer();
 }
 
+void TFormMain::RefreshReplies()
+{
+    if (m_released || m_synchronising || !m_context.replySync)
+        return;
+    m_synchronising = true;
+    m_context.replySync->Refresh(this);
+    m_synchronising = false;
+}
+
 void TFormMain::setUnreadReplies(bool unread)
 {
     if (unread) {

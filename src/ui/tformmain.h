@@ -76,6 +76,9 @@ public:
     void Timer1Timer();
     // One periodic reply synchronisation.
     void Timer2Timer();
+    // The message center's Refresh button: one synchronisation under the busy text
+    // "Receiving replies...", skipped like a tick while another one waits.
+    void RefreshReplies();
     // Asks the service for the next banner; set by the banner rotation.
     void setBannerRequest(std::function<void()> request) { m_bannerRequest = std::move(request); }
     // The built-in banner, pointing to the web site.

@@ -332,18 +332,23 @@ void TestFormMain::slowSynchronisationIsNotEnteredTwice()
     // A synchronisation asked for (say by the Refresh button) while one still waits
     // for the service sends nothing of its own.
     TFormMain &window = makeWindow();
+    m_client->feedback.busyTexts.clear();
     QVERIFY(m_sandbox.forceDelay(QStringLiteral("get_replies"), 1000, 2));
     int innerCalls = 0;
     QTimer::singleShot(200, &window, [&] {
         ++innerCalls;
+        window.RefreshReplies();
         window.Timer2Timer();
     });
     window.Timer2Timer();
     QCOMPARE(innerCalls, 1);
     QCOMPARE(m_sandbox.requests(QStringLiteral("get_replies")).size(), 1);
+    QVERIFY(m_client->feedback.busyTexts.isEmpty());
     // Once it is over the next one runs.
-    window.Timer2Timer();
+    window.RefreshReplies();
     QCOMPARE(m_sandbox.requests(QStringLiteral("get_replies")).size(), 2);
+    QCOMPARE(m_client->feedback.busyTexts, QStringList{QString(MessageText::BusyReplies)});
+    QVERIFY(!m_client->feedback.busyVisible);
 }
 
 void TestFormMain::bannerTimerOnlyWhileVisible()
