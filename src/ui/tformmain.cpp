@@ -7,6 +7,7 @@
 #include "protocol/commandchannel.h"
 #include "settings/oviksettings.h"
 #include "ui/extdataanswer.h"
+#include "ui/messagecenter/messagecenterpage.h"
 #include "ui/picturestrip.h"
 #include "ui/tframecontrolpanel.h"
 #include "ui/tframehome.h"
@@ -205,6 +206,13 @@ void TFormMain::addPages()
 
     m_frameMessageCenter = new TFrameMessageCenter(m_context, m_panelContent);
     pages->addWidget(m_frameMessageCenter);
+    MessageCenterPage *messageCenter = m_frameMessageCenter->page();
+    connect(messageCenter, &MessageCenterPage::unreadRepliesChanged, this,
+            &TFormMain::setUnreadReplies);
+    connect(messageCenter, &MessageCenterPage::trayBalloonRequested, this,
+            &TFormMain::ShowTrayBalloon);
+    connect(messageCenter, &MessageCenterPage::replyTimerStopRequested, this,
+            &TFormMain::StopReplyTimer);
     m_frameMessageCenter->SetUpPage();
     m_pages[1] = std::make_unique<ToolBarData>(QStringLiteral("Message Center"),
                                                m_frameMessageCenter);

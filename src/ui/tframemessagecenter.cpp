@@ -1,34 +1,66 @@
 #include "tframemessagecenter.h"
 
+#include "ui/messagecenter/messagecenterpage.h"
+
+#include <QVBoxLayout>
+
 TFrameMessageCenter::TFrameMessageCenter(UiContext &context, QWidget *parent)
-    : TFrameCustomPage(parent), m_context(context)
+    : TFrameCustomPage(parent), m_page(new MessageCenterPage(context, this))
 {
     setObjectName(QStringLiteral("FrameMessageCenter"));
     setMinimumWidth(570);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_page);
 }
 
-void TFrameMessageCenter::SetUpPage() {}
+void TFrameMessageCenter::SetUpPage()
+{
+    m_page->SetUpPage();
+}
 
-void TFrameMessageCenter::ClearTree() {}
+void TFrameMessageCenter::ClearTree()
+{
+    m_page->ClearTree();
+}
 
-void TFrameMessageCenter::RebuildTree() {}
+void TFrameMessageCenter::RebuildTree()
+{
+    m_page->RebuildTree();
+}
 
-void TFrameMessageCenter::RefreshAfterSignIn() {}
+void TFrameMessageCenter::RefreshAfterSignIn()
+{
+    m_page->RefreshAfterSignIn();
+}
 
-void TFrameMessageCenter::SetPlusAccount(bool) {}
+void TFrameMessageCenter::SetPlusAccount(bool plus)
+{
+    m_page->SetPlusAccount(plus);
+}
 
 QString TFrameMessageCenter::filterText() const
 {
-    return {};
+    return m_page->filterText();
 }
 
-void TFrameMessageCenter::SaveLastPreset() {}
-
-void TFrameMessageCenter::UpdateAccountLabels() {}
-
-void TFrameMessageCenter::ShowConversation(ContactData &) {}
-
-bool TFrameMessageCenter::adjustHint(HintInfo *)
+void TFrameMessageCenter::SaveLastPreset()
 {
-    return false;
+    // The recipient presets come with their own piece of work; until then the last
+    // selection is not kept.
+}
+
+void TFrameMessageCenter::UpdateAccountLabels()
+{
+    m_page->UpdateAccountLabels();
+}
+
+void TFrameMessageCenter::ShowConversation(ContactData &contact)
+{
+    m_page->ShowConversation(contact);
+}
+
+bool TFrameMessageCenter::adjustHint(HintInfo *info)
+{
+    return m_page->adjustHint(info);
 }

@@ -1,11 +1,12 @@
 #pragma once
-// The message center page: conversation, composer and contact tree. For now an empty
-// page that answers the main window's and the sign-in flow's calls; the contact tree,
-// composer and conversation view are filled in here.
+// The message center page of the main window: holds the message center's contents
+// (conversation, composer, contact tree) and answers the main window's and the
+// sign-in flow's calls for them.
 
 #include "ui/tframecustompage.h"
 #include "ui/uicontext.h"
 
+class MessageCenterPage;
 struct ContactData;
 struct HintInfo;
 
@@ -37,6 +38,8 @@ public:
     // picture); false when the page has nothing to say about it.
     bool adjustHint(HintInfo *info);
 
+    MessageCenterPage *page() const { return m_page; }
+
 private:
-    UiContext &m_context;
+    MessageCenterPage *m_page;
 };

@@ -9,6 +9,8 @@
 #include "ui/tformmain.h"
 #include "ui/tframecontrolpanel.h"
 #include "ui/tframehome.h"
+#include "ui/tframemessagecenter.h"
+#include "ui/messagecenter/messagecenterpage.h"
 #include "ui/widgets/ownerdrawnmenu.h"
 #include "ui/widgets/toolbar.h"
 
@@ -369,14 +371,19 @@ void TestFormMain::blinkingWhileRepliesUnread()
 {
     m_options.blinkIntervalMs = 10;
     TFormMain &window = makeWindow();
-    const QIcon normal = window.windowIcon();
-    QVERIFY(!window.isBlinking());
-    window.setUnreadReplies(true);
+    // The demo account's replies of the sign-in wait unread: the tray blinks at once.
+    QVERIFY(window.frameMessageCenter()->page()->unreadRepliesPending());
     QVERIFY(window.isBlinking());
-    QVERIFY(window.windowIcon().cacheKey() != normal.cacheKey());
+    const QIcon waiting = window.windowIcon();
+
     window.setUnreadReplies(false);
     QVERIFY(!window.isBlinking());
-    QCOMPARE(window.windowIcon().cacheKey(), normal.cacheKey());
+    const QIcon normal = window.windowIcon();
+    QVERIFY(normal.cacheKey() != waiting.cacheKey());
+
+    window.setUnreadReplies(true);
+    QVERIFY(window.isBlinking());
+    QCOMPARE(window.windowIcon().cacheKey(), waiting.cacheKey());
 }
 
 void TestFormMain::sizeFromAndToSettings()
