@@ -521,7 +521,9 @@ void MessageCenterPage::RefreshAfterSignIn()
 {
     RebuildTree();
     const UserSettings *user = m_context.settings.currentUser();
-    if (user && user->autoSaveMessage)
+    // Put back only when it differs, as the text box would: the same text is no change,
+    // and the counter keeps showing "0" until there is one.
+    if (user && user->autoSaveMessage && asMemoText(user->message) != m_memo->toPlainText())
         m_memo->setPlainText(asMemoText(user->message));
 }
 

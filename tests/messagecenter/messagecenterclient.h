@@ -1,0 +1,101 @@
+#pragma once
+// One client wired as start-up wires it, for the message center's tests: session,
+// settings in a fresh folder, a recording feedback port, the channel to a test's
+// sandbox (or to a closed port), the flows and the context the page takes.
+//
+// Without a sandbox, fillAddressBook() gives the session this address book (the
+// user is "alice"):
+//
+// Root
+//   Anna          id 1   47 4712345 (Norway)
+//   Bob           id 2   1 5550100 (United States)
+//   Family        group 20
+//     Eve         id 7
+//     Max         id 8
+//     Cousins     group 21
+//       Zed       id 9
+//   Friends       group 10
+//     Carl        id 4
+//     Dora        id 5
+//     Empty       group 12
+
+#include "addressbook/answerreaders.h"
+#include "core/session.h"
+#include "messaging/messagehistory.h"
+#include "messaging/replysync.h"
+#include "protocol/commandchannel.h"
+#include "settings/oviksettings.h"
+#include "signin/signinflow.h"
+#include "signin/updatecheck.h"
+#include "support/memorypasswordstore.h"
+#include "support/recordinguserfeedback.h"
+#include "support/sandboxfixture.h"
+#include "ui/uicontext.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+struct MessageCenterClient {
+    explicit MessageCenterClient(const SandboxFixture *sandbox = nullptr)
+    {
+        session.codePage = CodePage(1252);
+        session.AppVersion = QStringLiteral("1.0.0.0");
+        session.DataFolder = data.path();
+        settings = std::make_unique<OvikSettings>(data.path(), session.codePage, &passwords, false);
+        settings->generalSettings.checkUpdates = false;
+        // Tests that want the chime switch it on.
+        settings->generalSettings.sound = false;
+        session.Settings = settings.get();
+        CommandChannel::Config config;
+        config.baseUrl = sandbox ? sandbox->baseUrl()
+                                 : QUrl(QStringLiteral("https://127.0.0.1:1/ovik/"));
+        if (sandbox)
+            config.extraCa = sandbox->caCertificates();
+        config.transferTimeoutMs = 10000;
+        config.userAgent = QStringLiteral("OvikClient/1.0.0.0");
+        webUrl = sandbox ? sandbox->webUrl() : QUrl(QStringLiteral("https://web.example:8443"));
+        channel = std::make_unique<CommandChannel>(session, config);
+        history = std::make_unique<MessageHistory>(session);
+        updateCheck = std::make_unique<UpdateCheck>(session, *channel, feedback, webUrl);
+        signIn = std::make_unique<SignInFlow>(session, *channel, feedback, *history, *updateCheck);
+        replySync = std::make_unique<ReplySync>(session, *channel, feedback, *history);
+        context = std::make_unique<UiContext>(UiContext{session, *settings, *channel, feedback,
+                                                        *signIn, *history, *updateCheck, webUrl,
+                                                        replySync.get(), nullptr, {}});
+    }
+
+    void fillAddressBook()
+    {
+        settings->SelectUser(QStringLiteral("alice"));
+        session.UserId = QStringLiteral("7");
+        session.SessionSequence = QStringLiteral("ABCDEFabcdef");
+        ReadCountries(session, {QStringLiteral("47\tNO\tNorway\t47"),
+                                QStringLiteral("1\tUS\tUnited States\t1")});
+        ReadGroups(session, {QStringLiteral("10\t0\tFriends"), QStringLiteral("12\t10\tEmpty"),
+                             QStringLiteral("20\t0\tFamily"), QStringLiteral("21\t20\tCousins")});
+        ReadContacts(session,
+                     {QStringLiteral("1\t0\t\tAnna\t4712345\t47\t0"),
+                      QStringLiteral("2\t0\t\tBob\t5550100\t1\t0"),
+                      QStringLiteral("4\t10\t\tCarl\t4799\t47\t0"),
+                      QStringLiteral("5\t10\t\tDora\t111\t1\t0"),
+                      QStringLiteral("7\t20\t\tEve\t222\t1\t0"),
+                      QStringLiteral("8\t20\t\tMax\t333\t1\t0"),
+                      QStringLiteral("9\t21\t\tZed\t444\t1\t0")},
+                     {});
+        ReadBalance(session, {QStringLiteral("480\t3\ttrue")});
+    }
+
+    QTemporaryDir data;
+    Session session;
+    MemoryPasswordStore passwords;
+    std::unique_ptr<OvikSettings> settings;
+    RecordingUserFeedback feedback;
+    QUrl webUrl;
+    std::unique_ptr<CommandChannel> channel;
+    std::unique_ptr<MessageHistory> history;
+    std::unique_ptr<UpdateCheck> updateCheck;
+    std::unique_ptr<SignInFlow> signIn;
+    std::unique_ptr<ReplySync> replySync;
+    std::unique_ptr<UiContext> context;
+};
