@@ -1,6 +1,7 @@
 #include "tframemessagecenter.h"
 
 #include "ui/messagecenter/messagecenterpage.h"
+#include "ui/tformmain.h"
 
 #include <QVBoxLayout>
 
@@ -12,6 +13,11 @@ TFrameMessageCenter::TFrameMessageCenter(UiContext &context, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
+    // Refresh shares the main window's guard with the reply timer.
+    m_page->setRefreshReplies([this] {
+        if (auto *main = qobject_cast<TFormMain *>(window()))
+            main->RefreshReplies();
+    });
 }
 
 void TFrameMessageCenter::SetUpPage()

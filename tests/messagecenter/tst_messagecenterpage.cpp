@@ -67,6 +67,7 @@ private slots:
     void accountPageUrl_data();
     void accountPageUrl();
     void accountFeaturesOpensTheAccountPage();
+    void refreshGoesThroughTheMainWindow();
 
 private:
     QModelIndex node(const QString &path) const;
@@ -802,6 +803,24 @@ void TestMessageCenterPage::accountFeaturesOpensTheAccountPage()
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(opened(), QStringList({QStringLiteral("open:https://web.example:8443/login.html?"
                                                    "action=login_confirm&id=7&seq=ABCDEFabcdef")}));
+}
+
+void TestMessageCenterPage::refreshGoesThroughTheMainWindow()
+{
+    auto *refresh = m_page->findChild<JButton *>(QStringLiteral("JButtonRefresh"));
+    // Without the main window the page synchronises by itself: with replies switched
+    // off for the account that only asks to stop the timer.
+    QSignalSpy stop(m_page.get(), &MessageCenterPage::replyTimerStopRequested);
+    m_client->replySync->setHost(m_page.get());
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QCOMPARE(stop.size(), 1);
+
+    int refreshes = 0;
+    m_page->setRefreshReplies([&refreshes] { ++refreshes; });
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QCOMPARE(refreshes, 1);
+    QCOMPARE(stop.size(), 1);
+    m_client->replySync->setHost(nullptr);
 }
 
 QTEST_MAIN(TestMessageCenterPage)

@@ -654,7 +654,9 @@ void MessageCenterPage::ClearSelectionExecute()
 
 void MessageCenterPage::JButtonRefreshClick()
 {
-    if (m_context.replySync)
+    if (m_refreshReplies)
+        m_refreshReplies();
+    else if (m_context.replySync)
         m_context.replySync->Refresh(window());
 }
 

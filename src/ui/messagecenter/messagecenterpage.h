@@ -79,6 +79,11 @@ public:
     // false when the control is none of this page's.
     bool adjustHint(HintInfo *info);
 
+    // What the Refresh button runs: the main window's synchronisation, which keeps
+    // it from running twice with the reply timer. Without one, the reply
+    // synchronisation itself under the busy text.
+    void setRefreshReplies(std::function<void()> refresh) { m_refreshReplies = std::move(refresh); }
+
     // Whether an unread reply waits, as the application icon shows it.
     bool unreadRepliesPending() const { return m_unreadPending; }
 
@@ -136,6 +141,7 @@ private:
 
     UiContext &m_context;
     Options m_options;
+    std::function<void()> m_refreshReplies;
     ContactTreeModel *m_model = nullptr;
     std::unique_ptr<SendFlow> m_sendFlow;
     ConversationDocument m_document;
