@@ -3,6 +3,7 @@
 
 #include "core/buildconfig.h"
 #include "core/startup.h"
+#include "core/terminationwatcher.h"
 #include "messaging/messagehistory.h"
 #include "messaging/replysync.h"
 #include "protocol/commandchannel.h"
@@ -44,6 +45,8 @@ CommandChannel::Config channelConfig(const Session &session, const OvikSettings 
 
 int run(int argc, char **argv)
 {
+    // From here on, being asked to end is an event like closing the window.
+    TerminationWatcher::install();
     InstanceGuard guard;
     if (!guard.acquire())
         return 0; // another instance runs: leave it alone
@@ -80,6 +83,15 @@ int run(int argc, char **argv)
     TFormLogin login(context);
     SignInHost host(login);
     signIn.setHost(&host);
+
+    // Asked to end: every event loop (the sign-in window's, a dialog's, a waiting
+    // command's, the main one) returns, and shutdown writes the settings as after a
+    // closed window.
+    TerminationWatcher termination;
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &app, [&session] {
+        session.ExitRequested = true;
+        QCoreApplication::exit(0);
+    });
 
     if (signIn.RunSignInWindow(false) == SignInWindowHost::OK) {
         TFormMain main(context);

@@ -36,7 +36,8 @@ QNetworkReply *CommandChannel::post(const QueueProcessorCommand &command)
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setHeader(QNetworkRequest::UserAgentHeader, m_config.userAgent);
+    if (!m_config.userAgent.isEmpty())
+        request.setHeader(QNetworkRequest::UserAgentHeader, m_config.userAgent);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);

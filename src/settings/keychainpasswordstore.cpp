@@ -1,5 +1,6 @@
 #include "settings/keychainpasswordstore.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
@@ -76,23 +77,24 @@ PasswordStore::Result KeychainPasswordStore::run(QKeychain::Job *job, QString *t
         QString errorString;
     } outcome;
 
-    QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *done) {
+    QObject::connect(job, &QKeychain::Job::finished, &timer, [&](QKeychain::Job *done) {
         outcome.finished = true;
         outcome.error = done->error();
         outcome.errorString = done->errorString();
         if (text && done->error() == QKeychain::NoError)
             *text = static_cast<QKeychain::ReadPasswordJob *>(done)->textData();
-        loop.quit();
     });
     timer.start(m_timeoutMs);
     job->start();
-    // Some back ends report a failure from within start().
-    if (!outcome.finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Waits by processing events rather than in an event loop of its own: after the
+    // application was told to exit (the program is ending), new event loops return
+    // at once, and shutdown still has passwords to put away. The timer wakes the
+    // wait when the store does not answer.
+    while (!outcome.finished && timer.isActive())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
+                                        | QEventLoop::WaitForMoreEvents);
 
     if (!outcome.finished) {
         m_lastError =

@@ -1,14 +1,11 @@
 // The program as a process: first start, second instance, stale lock.
 
-#include "core/startup.h"
-
-#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <csignal>
 
@@ -22,7 +19,10 @@ private slots:
     void lockOfKilledInstanceDoesNotBlock();
 
 private:
-    int runProgram(int timeoutMs = 60000);
+    // Runs the program; with askToEnd, once it holds its instance lock it is asked
+    // to end, as the system asks at logout. Returns its exit code, or a negative
+    // value when it did not end in time or was killed.
+    int runProgram(bool askToEnd, int timeoutMs = 60000);
     QString settingsPath() const;
     bool startHolder(QProcess &holder);
 
@@ -55,12 +55,27 @@ static QProcessEnvironment environmentFor(const QString &home)
     return env;
 }
 
-int TestStartupProcess::runProgram(int timeoutMs)
+int TestStartupProcess::runProgram(bool askToEnd, int timeoutMs)
 {
     QProcess program;
     program.setProcessEnvironment(environmentFor(m_home->path()));
     program.start(QStringLiteral(OVIKCLIENT_BINARY), {});
-    if (!program.waitForFinished(timeoutMs)) {
+    const QString lock = m_home->filePath(QStringLiteral("runtime/OvikClient.lock"));
+    QDeadlineTimer deadline(timeoutMs);
+    // The program holds the lock once its process id is in the lock file; by then
+    // it listens for the request to end.
+    const auto holdsLock = [&] {
+        QFile file(lock);
+        return file.open(QIODevice::ReadOnly)
+               && file.readLine().trimmed() == QByteArray::number(program.processId());
+    };
+    if (askToEnd) {
+        while (!holdsLock() && !deadline.hasExpired() && !program.waitForFinished(20)) {
+        }
+        if (program.state() == QProcess::Running)
+            ::kill(pid_t(program.processId()), SIGTERM);
+    }
+    if (!program.waitForFinished(int(deadline.remainingTime()))) {
         program.kill();
         program.waitForFinished();
         return -1;
@@ -70,14 +85,15 @@ int TestStartupProcess::runProgram(int timeoutMs)
 
 bool TestStartupProcess::startHolder(QProcess &holder)
 {
-    holder.start(QCoreApplication::applicationFilePath(),
+    // The start-up test program doubles as a stand-in for a running instance.
+    holder.start(QStringLiteral(LOCK_HOLDER_BINARY),
                  {QStringLiteral("--hold-lock"), m_home->filePath(QStringLiteral("runtime"))});
     return holder.waitForReadyRead(10000) && holder.readLine().trimmed() == "locked";
 }
 
 void TestStartupProcess::firstStartWritesProxyAndGeneralOnly()
 {
-    QCOMPARE(runProgram(), 0);
+    QCOMPARE(runProgram(true), 0);
     QFile written(settingsPath());
     QVERIFY(written.open(QIODevice::ReadOnly));
     QFile golden(QStringLiteral(OVIK_TEST_DATA_DIR "/first-start.settings"));
@@ -89,7 +105,7 @@ void TestStartupProcess::secondInstanceEndsAtOnceAndTouchesNothing()
 {
     QProcess holder;
     QVERIFY(startHolder(holder));
-    QCOMPARE(runProgram(10000), 0);
+    QCOMPARE(runProgram(false, 10000), 0);
     QVERIFY(!QFile::exists(settingsPath()));
     QVERIFY(!QDir(m_home->filePath(QStringLiteral("data/OvikClient"))).exists());
     holder.kill();
@@ -102,25 +118,9 @@ void TestStartupProcess::lockOfKilledInstanceDoesNotBlock()
     QVERIFY(startHolder(holder));
     ::kill(pid_t(holder.processId()), SIGKILL);
     QVERIFY(holder.waitForFinished(10000));
-    QCOMPARE(runProgram(), 0);
+    QCOMPARE(runProgram(true), 0);
     QVERIFY(QFile::exists(settingsPath()));
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    // Stands in for a running program: holds the instance lock until killed.
-    if (argc == 3 && QByteArrayView(argv[1]) == "--hold-lock") {
-        InstanceGuard guard(QString::fromLocal8Bit(argv[2]));
-        if (!guard.acquire())
-            return 1;
-        fputs("locked\n", stdout);
-        fflush(stdout);
-        for (;;)
-            QThread::sleep(1);
-    }
-    TestStartupProcess test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_GUILESS_MAIN(TestStartupProcess)
 #include "tst_startup_process.moc"
