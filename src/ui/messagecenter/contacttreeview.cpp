@@ -47,7 +47,8 @@ ContactTreeView::ContactTreeView(QWidget *parent) : QTreeView(parent)
     setIndentation(19);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Items, not rows: only the label shows the selection, as in the classic tree.
+    setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(false);
     setSortingEnabled(false);
@@ -100,8 +101,7 @@ void ContactTreeView::mousePressEvent(QMouseEvent *e)
         // Only the selection moves, so that the context menu acts on this node.
         const QModelIndex node = nodeAt(e->position().toPoint());
         if (node.isValid()) {
-            selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect |
-                                                        QItemSelectionModel::Rows);
+            selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
         }
         e->accept();
         return;
@@ -168,7 +168,7 @@ QItemSelectionModel::SelectionFlags ContactTreeView::selectionCommand(const QMod
     const QModelIndex current = currentIndex();
     if (byUser && index.isValid() && current.isValid() && index.parent() != current.parent() &&
         command != QItemSelectionModel::NoUpdate) {
-        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+        return QItemSelectionModel::ClearAndSelect;
     }
     return command;
 }
@@ -200,6 +200,8 @@ void ContactTreeView::drawBranches(QPainter *painter, const QRect &rect,
     int centre = left + indent / 2;
 
     painter->save();
+    // The style paints the selection under the lines too; only the label shows it here.
+    painter->fillRect(rect, palette().brush(QPalette::Base));
     painter->setPen(lineColor);
 
     // This node's own column: up to the node before, across to the image, down to
