@@ -19,14 +19,15 @@
 //     Dora        id 5
 //     Empty       group 12
 
+#include "signin/signinflow.h"
+#include "signin/updatecheck.h"
+
 #include "addressbook/answerreaders.h"
 #include "core/session.h"
 #include "messaging/messagehistory.h"
 #include "messaging/replysync.h"
 #include "protocol/commandchannel.h"
 #include "settings/oviksettings.h"
-#include "signin/signinflow.h"
-#include "signin/updatecheck.h"
 #include "support/memorypasswordstore.h"
 #include "support/recordinguserfeedback.h"
 #include "support/sandboxfixture.h"
@@ -48,8 +49,8 @@ struct MessageCenterClient {
         settings->generalSettings.sound = false;
         session.Settings = settings.get();
         CommandChannel::Config config;
-        config.baseUrl = sandbox ? sandbox->baseUrl()
-                                 : QUrl(QStringLiteral("https://127.0.0.1:1/ovik/"));
+        config.baseUrl =
+            sandbox ? sandbox->baseUrl() : QUrl(QStringLiteral("https://127.0.0.1:1/ovik/"));
         if (sandbox)
             config.extraCa = sandbox->caCertificates();
         config.transferTimeoutMs = 10000;
@@ -60,9 +61,17 @@ struct MessageCenterClient {
         updateCheck = std::make_unique<UpdateCheck>(session, *channel, feedback, webUrl);
         signIn = std::make_unique<SignInFlow>(session, *channel, feedback, *history, *updateCheck);
         replySync = std::make_unique<ReplySync>(session, *channel, feedback, *history);
-        context = std::make_unique<UiContext>(UiContext{session, *settings, *channel, feedback,
-                                                        *signIn, *history, *updateCheck, webUrl,
-                                                        replySync.get(), nullptr, {}});
+        context = std::make_unique<UiContext>(UiContext{session,
+                                                        *settings,
+                                                        *channel,
+                                                        feedback,
+                                                        *signIn,
+                                                        *history,
+                                                        *updateCheck,
+                                                        webUrl,
+                                                        replySync.get(),
+                                                        nullptr,
+                                                        {}});
     }
 
     void fillAddressBook()
@@ -74,15 +83,14 @@ struct MessageCenterClient {
                                 QStringLiteral("1\tUS\tUnited States\t1")});
         ReadGroups(session, {QStringLiteral("10\t0\tFriends"), QStringLiteral("12\t10\tEmpty"),
                              QStringLiteral("20\t0\tFamily"), QStringLiteral("21\t20\tCousins")});
-        ReadContacts(session,
-                     {QStringLiteral("1\t0\t\tAnna\t4712345\t47\t0"),
-                      QStringLiteral("2\t0\t\tBob\t5550100\t1\t0"),
-                      QStringLiteral("4\t10\t\tCarl\t4799\t47\t0"),
-                      QStringLiteral("5\t10\t\tDora\t111\t1\t0"),
-                      QStringLiteral("7\t20\t\tEve\t222\t1\t0"),
-                      QStringLiteral("8\t20\t\tMax\t333\t1\t0"),
-                      QStringLiteral("9\t21\t\tZed\t444\t1\t0")},
-                     {});
+        ReadContacts(
+            session,
+            {QStringLiteral("1\t0\t\tAnna\t4712345\t47\t0"),
+             QStringLiteral("2\t0\t\tBob\t5550100\t1\t0"),
+             QStringLiteral("4\t10\t\tCarl\t4799\t47\t0"),
+             QStringLiteral("5\t10\t\tDora\t111\t1\t0"), QStringLiteral("7\t20\t\tEve\t222\t1\t0"),
+             QStringLiteral("8\t20\t\tMax\t333\t1\t0"), QStringLiteral("9\t21\t\tZed\t444\t1\t0")},
+            {});
         ReadBalance(session, {QStringLiteral("480\t3\ttrue")});
     }
 

@@ -276,8 +276,9 @@ void TestMessageCenterPage::layoutNamesAndTexts()
 
 void TestMessageCenterPage::imageClickTicksLabelClickShows()
 {
-    m_client->history->AppendMessage(*contact(2), QStringLiteral("See you at eight"), 0,
-                                     QDateTime(QDate(2026, 12, 15), QTime(9, 30)).toSecsSinceEpoch());
+    m_client->history->AppendMessage(
+        *contact(2), QStringLiteral("See you at eight"), 0,
+        QDateTime(QDate(2026, 12, 15), QTime(9, 30)).toSecsSinceEpoch());
 
     clickImage(QStringLiteral("Root/Anna"));
     QVERIFY(contact(1)->nodeFlags & ContactData::CheckedFlag);
@@ -354,15 +355,14 @@ void TestMessageCenterPage::searchRebuildsOnEveryChange()
     const QStringList everyGroup{QStringLiteral("Family"), QStringLiteral("Friends")};
 
     QTest::keyClicks(filter, QStringLiteral("a"));
-    QCOMPARE(contactLabels(),
-             QStringList({QStringLiteral("Anna"), QStringLiteral("Max"), QStringLiteral("Carl"),
-                          QStringLiteral("Dora")}));
+    QCOMPARE(contactLabels(), QStringList({QStringLiteral("Anna"), QStringLiteral("Max"),
+                                           QStringLiteral("Carl"), QStringLiteral("Dora")}));
     QTest::keyClicks(filter, QStringLiteral("n"));
     QCOMPARE(contactLabels(), QStringList({QStringLiteral("Anna")}));
     // Groups stay, empty ones too.
-    QCOMPARE(childLabels(QStringLiteral("Root")),
-             QStringList({QStringLiteral("Anna"), QStringLiteral("Family"),
-                          QStringLiteral("Friends")}));
+    QCOMPARE(
+        childLabels(QStringLiteral("Root")),
+        QStringList({QStringLiteral("Anna"), QStringLiteral("Family"), QStringLiteral("Friends")}));
     QCOMPARE(childLabels(QStringLiteral("Root/Friends")), QStringList({QStringLiteral("Empty")}));
     QCOMPARE(m_page->filterText(), QStringLiteral("an"));
 
@@ -386,8 +386,8 @@ void TestMessageCenterPage::keysOfTheMessageBox_data()
         << true << QStringLiteral("Hi") << int(Qt::KeypadModifier) << true << QStringLiteral("Hi");
     QTest::newRow("Enter without a tick")
         << false << QStringLiteral("Hi") << int(Qt::NoModifier) << false << QStringLiteral("Hi");
-    QTest::newRow("Enter on blanks") << true << QStringLiteral("   ") << int(Qt::NoModifier)
-                                     << false << QStringLiteral("   ");
+    QTest::newRow("Enter on blanks")
+        << true << QStringLiteral("   ") << int(Qt::NoModifier) << false << QStringLiteral("   ");
     QTest::newRow("Ctrl+Enter breaks the line")
         << true << QStringLiteral("Hi") << int(Qt::ControlModifier) << false
         << QStringLiteral("Hi\n");
@@ -598,9 +598,11 @@ void TestMessageCenterPage::conversationIsEscapedAndOnlyWebLinksOpen()
 {
     ContactData &bob = *contact(2);
     const quint32 morning = QDateTime(QDate(2026, 12, 15), QTime(9, 30)).toSecsSinceEpoch();
-    m_client->history->AppendMessage(bob, QStringLiteral("<b>bold</b> &amp; <a href=\"file:///etc/passwd\">x</a>"), 0, morning);
     m_client->history->AppendMessage(
-        bob, QStringLiteral("javascript:alert(1) file:///etc/passwd see https://example.com/a?b=1&c=2"),
+        bob, QStringLiteral("<b>bold</b> &amp; <a href=\"file:///etc/passwd\">x</a>"), 0, morning);
+    m_client->history->AppendMessage(
+        bob,
+        QStringLiteral("javascript:alert(1) file:///etc/passwd see https://example.com/a?b=1&c=2"),
         31, morning + 60);
     m_page->ShowConversation(bob);
 
@@ -628,8 +630,8 @@ void TestMessageCenterPage::conversationIsEscapedAndOnlyWebLinksOpen()
     QCOMPARE(opened(), QStringList({QStringLiteral("open:https://example.com/a?b=1&c=2")}));
 
     // Whatever else reaches the view as a link is never opened.
-    for (const char *address : {"javascript:alert(1)", "file:///etc/passwd", "mailto:a@b.example",
-                                "/relative/page.html"})
+    for (const char *address :
+         {"javascript:alert(1)", "file:///etc/passwd", "mailto:a@b.example", "/relative/page.html"})
         emit m_view->anchorClicked(QUrl(QString::fromLatin1(address)));
     QCOMPARE(opened().size(), 1);
     QCOMPARE(m_view->toPlainText(), shown);
@@ -667,8 +669,9 @@ void TestMessageCenterPage::replyMarksSortsAndRefreshes()
     reply.text = QStringLiteral("Back soon");
     QVERIFY(m_client->history->AttachReply(reply));
     QCOMPARE(image(QStringLiteral("Root/Friends/Dora")), int(ContactTreeModel::UnreadUnticked));
-    QCOMPARE(childLabels(QStringLiteral("Root/Friends")),
-             QStringList({QStringLiteral("Dora"), QStringLiteral("Carl"), QStringLiteral("Empty")}));
+    QCOMPARE(
+        childLabels(QStringLiteral("Root/Friends")),
+        QStringList({QStringLiteral("Dora"), QStringLiteral("Carl"), QStringLiteral("Empty")}));
     QVERIFY(m_view->toPlainText().contains(QStringLiteral("Dora (11:00:00): Back soon")));
     QCOMPARE(unread.size(), 1);
     QCOMPARE(unread.last().at(0).toBool(), true);
@@ -678,8 +681,9 @@ void TestMessageCenterPage::replyMarksSortsAndRefreshes()
     // Reading it takes the mark away and puts the contact back in name order.
     clickLabel(QStringLiteral("Root/Friends/Dora"));
     QCOMPARE(image(QStringLiteral("Root/Friends/Dora")), int(ContactTreeModel::ContactUnticked));
-    QCOMPARE(childLabels(QStringLiteral("Root/Friends")),
-             QStringList({QStringLiteral("Carl"), QStringLiteral("Dora"), QStringLiteral("Empty")}));
+    QCOMPARE(
+        childLabels(QStringLiteral("Root/Friends")),
+        QStringList({QStringLiteral("Carl"), QStringLiteral("Dora"), QStringLiteral("Empty")}));
     QCOMPARE(unread.last().at(0).toBool(), false);
     QVERIFY(!m_page->unreadRepliesPending());
 }

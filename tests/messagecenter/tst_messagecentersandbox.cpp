@@ -62,8 +62,7 @@ void TestMessageCenterSandbox::init()
     // A fresh account state for every test: the demo data of a new folder.
     QVERIFY2(m_sandbox.start(), qPrintable(m_sandbox.errorString()));
     m_client = std::make_unique<MessageCenterClient>(&m_sandbox);
-    QCOMPARE(m_client->signIn->SignIn(nullptr, demo, demoPassword, false),
-             QString(ResultCode::OK));
+    QCOMPARE(m_client->signIn->SignIn(nullptr, demo, demoPassword, false), QString(ResultCode::OK));
     m_page = std::make_unique<MessageCenterPage>(*m_client->context);
     m_client->replySync->setHost(m_page.get());
     m_page->resize(760, 520);
@@ -149,12 +148,14 @@ void TestMessageCenterSandbox::tickedGroupSendsItsContactsInTreeOrder()
 {
     // Family holds Mom (an unread reply, so first), Dad and, in Cousins, Léa.
     m_tree->expand(node(QStringLiteral("Root/Family")));
-    QCOMPARE(childLabels(QStringLiteral("Root/Family")),
-             QStringList({QStringLiteral("Mom"), QStringLiteral("Dad"), QStringLiteral("Cousins")}));
+    QCOMPARE(
+        childLabels(QStringLiteral("Root/Family")),
+        QStringList({QStringLiteral("Mom"), QStringLiteral("Dad"), QStringLiteral("Cousins")}));
     clickImage(QStringLiteral("Root/Family"));
     send(QStringLiteral("Dinner at eight"));
 
-    const QList<SandboxFixture::LoggedRequest> sends = m_sandbox.requests(QStringLiteral("send_sms"));
+    const QList<SandboxFixture::LoggedRequest> sends =
+        m_sandbox.requests(QStringLiteral("send_sms"));
     QCOMPARE(sends.size(), 1);
     const QMap<QString, QString> values = valuesOf(sends.first().body);
     QCOMPARE(values.value(QStringLiteral("recipients")), QStringLiteral("1001,1002,1003"));
@@ -221,10 +222,11 @@ void TestMessageCenterSandbox::replyArrivesThroughRefresh()
     QCOMPARE(m_sandbox.requests().first().command, QStringLiteral("get_replies"));
     QVERIFY(m_client->feedback.busyTexts.contains(QString(MessageText::BusyReplies)));
     // Marked, sorted before its siblings, and shown at once since it is selected.
-    QCOMPARE(m_tree->model()
-                 ->data(node(QStringLiteral("Root/Friends/Yuki Tanaka")), ContactTreeModel::ImageRole)
-                 .toInt(),
-             int(ContactTreeModel::UnreadUnticked));
+    QCOMPARE(
+        m_tree->model()
+            ->data(node(QStringLiteral("Root/Friends/Yuki Tanaka")), ContactTreeModel::ImageRole)
+            .toInt(),
+        int(ContactTreeModel::UnreadUnticked));
     QCOMPARE(childLabels(QStringLiteral("Root/Friends")),
              QStringList({QStringLiteral("Yuki Tanaka"), QStringLiteral("Carlos Garc\u00eda")}));
     QVERIFY(m_view->toPlainText().contains(QStringLiteral("Yuki Tanaka (")));
@@ -240,8 +242,7 @@ void TestMessageCenterSandbox::serviceTextsAreShownAsText()
     send(QStringLiteral("<b>not bold</b> &amp; <i>"));
     QVERIFY(m_sandbox.queueReply(demo, 1005,
                                  QStringLiteral("<script>x()</script> javascript:alert(1) "
-                                                "file:///etc/passwd"))
-            > 0);
+                                                "file:///etc/passwd")) > 0);
     QTest::mouseClick(m_page->findChild<JButton *>(QStringLiteral("JButtonRefresh")),
                       Qt::LeftButton);
     clickLabel(QStringLiteral("Root/Work/Priya Patel"));

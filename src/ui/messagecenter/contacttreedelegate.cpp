@@ -51,13 +51,13 @@ void ContactTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     if (selected)
         painter->fillRect(text, option.palette.brush(group, QPalette::Highlight));
     painter->setFont(option.font);
-    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText
-                                                         : QPalette::Text));
+    painter->setPen(
+        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(text.adjusted(kTextPadding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                       label);
     if (option.state & QStyle::State_HasFocus) {
-        QPen dotted(option.palette.color(group, selected ? QPalette::HighlightedText
-                                                         : QPalette::Text));
+        QPen dotted(
+            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         dotted.setStyle(Qt::DotLine);
         painter->setPen(dotted);
         painter->setBrush(Qt::NoBrush);

@@ -159,12 +159,11 @@ void ContactTreeView::updateHint(const QPoint &pos)
 QItemSelectionModel::SelectionFlags ContactTreeView::selectionCommand(const QModelIndex &index,
                                                                       const QEvent *event) const
 {
-    const QItemSelectionModel::SelectionFlags command =
-        QTreeView::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
     // Ctrl and Shift add to the selection only among the siblings of the current node;
     // a node elsewhere starts a new selection.
-    const bool byUser = event && (event->type() == QEvent::MouseButtonPress ||
-                                  event->type() == QEvent::KeyPress);
+    const bool byUser =
+        event && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress);
     const QModelIndex current = currentIndex();
     if (byUser && index.isValid() && current.isValid() && index.parent() != current.parent() &&
         command != QItemSelectionModel::NoUpdate) {

@@ -80,7 +80,7 @@ void setLightBase(QWidget *widget)
     widget->setPalette(colours);
 }
 
-template<typename Button>
+template <typename Button>
 Button *button(QWidget *parent, const QString &name, const QString &caption, QRect geometry)
 {
     auto *widget = new Button(caption, parent);
@@ -115,13 +115,10 @@ MessageCenterPage::MessageCenterPage(UiContext &context, QWidget *parent)
 }
 
 MessageCenterPage::MessageCenterPage(UiContext &context, Options options, QWidget *parent)
-    : QWidget(parent)
-    , m_context(context)
-    , m_options(std::move(options))
-    , m_sendFlow(std::make_unique<SendFlow>(context.session, context.channel, context.feedback,
-                                            context.history))
-    , m_document(context.webUrl)
-    , m_messageFile(context.session.codePage)
+    : QWidget(parent), m_context(context), m_options(std::move(options)),
+      m_sendFlow(std::make_unique<SendFlow>(context.session, context.channel, context.feedback,
+                                            context.history)),
+      m_document(context.webUrl), m_messageFile(context.session.codePage)
 {
     MessageCenterResources::ensureLoaded();
     setObjectName(QStringLiteral("MessageCenterPage"));
@@ -144,8 +141,7 @@ MessageCenterPage::MessageCenterPage(UiContext &context, Options options, QWidge
     m_sendFlow->setHost(this);
     connect(m_model, &ContactTreeModel::replyFlagged, this, &MessageCenterPage::ReplyFlagged);
     connect(m_model, &ContactTreeModel::unreadCleared, this, &MessageCenterPage::UnreadCleared);
-    connect(m_model, &ContactTreeModel::soundRequested, this,
-            &MessageCenterPage::playReplySound);
+    connect(m_model, &ContactTreeModel::soundRequested, this, &MessageCenterPage::playReplySound);
     connect(m_model, &ContactTreeModel::ticksChanged, this, [this] { UpdateSendButton(false); });
     connect(m_model, &QAbstractItemModel::modelReset, m_tree, &ContactTreeView::clearHint);
     connect(m_tree, &ContactTreeView::nodePressed, this, &MessageCenterPage::TreeNodePressed);
@@ -157,8 +153,7 @@ MessageCenterPage::MessageCenterPage(UiContext &context, Options options, QWidge
     connect(m_tree, &QTreeView::collapsed, this,
             [this](const QModelIndex &node) { TreeExpansionChanged(node, false); });
     connect(m_filter, &QLineEdit::textChanged, this, &MessageCenterPage::EditFilterChange);
-    connect(m_conversation, &TRichEditURL::urlClicked, this,
-            &MessageCenterPage::RichEditURLClick);
+    connect(m_conversation, &TRichEditURL::urlClicked, this, &MessageCenterPage::RichEditURLClick);
     connect(m_memo, &QPlainTextEdit::textChanged, this, &MessageCenterPage::MemoMessageChange);
     connect(m_memo, &MessageMemo::enterPressed, this, &MessageCenterPage::MemoMessageEnter);
     connect(m_sendButton, &QAbstractButton::clicked, this, &MessageCenterPage::ButtonSendClick);
@@ -313,8 +308,9 @@ QWidget *MessageCenterPage::buildRightPanel()
     heading->setFixedHeight(20);
     auto *headingRow = new QHBoxLayout(heading);
     headingRow->setContentsMargins(0, 0, 0, 0);
-    headingRow->addWidget(label(heading, QStringLiteral("Label3"), QStringLiteral("Contacts"), true),
-                          1, Qt::AlignTop);
+    headingRow->addWidget(
+        label(heading, QStringLiteral("Label3"), QStringLiteral("Contacts"), true), 1,
+        Qt::AlignTop);
     m_imageInfo = new QLabel(heading);
     m_imageInfo->setObjectName(QStringLiteral("ImageInfo"));
     m_imageInfo->setFixedSize(20, 18);
@@ -421,9 +417,9 @@ void MessageCenterPage::buildMenus()
                             QStringLiteral("Load Message..."), true);
     m_messageMenu->setDefaultAction(load);
     connect(load, &QAction::triggered, this, &MessageCenterPage::Loadfromfile1Click);
-    connect(addItem(m_messageMenu, QStringLiteral("Savetofile1"), QStringLiteral("Save Message"),
-                    true),
-            &QAction::triggered, this, &MessageCenterPage::Savetofile1Click);
+    connect(
+        addItem(m_messageMenu, QStringLiteral("Savetofile1"), QStringLiteral("Save Message"), true),
+        &QAction::triggered, this, &MessageCenterPage::Savetofile1Click);
     m_messageMenu->addSeparator();
     connect(addItem(m_messageMenu, QStringLiteral("ClearMessageForm1"),
                     QStringLiteral("Clear Message Form"), true),
@@ -461,13 +457,14 @@ void MessageCenterPage::buildMenus()
 
     m_presetsMenu = new OwnerDrawnMenu(this);
     m_presetsMenu->setObjectName(QStringLiteral("PopupMenu3"));
-    QAction *loadPreset = addItem(m_presetsMenu, QStringLiteral("Load1"),
-                                  QStringLiteral("Load..."), false);
+    QAction *loadPreset =
+        addItem(m_presetsMenu, QStringLiteral("Load1"), QStringLiteral("Load..."), false);
     m_presetsMenu->setDefaultAction(loadPreset);
     addItem(m_presetsMenu, QStringLiteral("Save1"), QStringLiteral("Save"), false);
     m_presetsMenu->addSeparator();
-    connect(addItem(m_presetsMenu, QStringLiteral("SelectAll1"), QStringLiteral("Select All"), true),
-            &QAction::triggered, this, &MessageCenterPage::SelectAllExecute);
+    connect(
+        addItem(m_presetsMenu, QStringLiteral("SelectAll1"), QStringLiteral("Select All"), true),
+        &QAction::triggered, this, &MessageCenterPage::SelectAllExecute);
     connect(addItem(m_presetsMenu, QStringLiteral("ClearSelection1"),
                     QStringLiteral("Clear Selection"), true),
             &QAction::triggered, this, &MessageCenterPage::ClearSelectionExecute);
@@ -679,8 +676,8 @@ bool MessageCenterPage::adjustHint(HintInfo *info)
         }
         info->hintWindowClass = &ContactsHintWindow::staticMetaObject;
         info->hintPos = m_tree->hintPosition();
-        info->hintData = QVariant::fromValue(ContactsHintWindow::Subject{
-            record, node.parent().data(Qt::DisplayRole).toString()});
+        info->hintData = QVariant::fromValue(
+            ContactsHintWindow::Subject{record, node.parent().data(Qt::DisplayRole).toString()});
         return true;
     }
     if (info->control == m_imageInfo) {
@@ -725,8 +722,8 @@ void MessageCenterPage::StopReplyTimer()
 
 void MessageCenterPage::UpdateAccountLabels()
 {
-    const BalanceData balance = m_context.session.Balance ? *m_context.session.Balance
-                                                          : BalanceData{};
+    const BalanceData balance =
+        m_context.session.Balance ? *m_context.session.Balance : BalanceData{};
     m_send->setText(QString::number(quint32(balance.smsLeft)));
     m_broadcast->setText(QString::number(quint32(balance.broadcastCount)));
     m_receive->setText(balance.replyService ? QStringLiteral("enabled")
@@ -752,8 +749,8 @@ QUrl MessageCenterPage::accountPageUrl(const QUrl &webUrl, const QString &userId
 
 void MessageCenterPage::Label2Click()
 {
-    m_context.feedback.OpenWebAddress(accountPageUrl(
-        m_context.webUrl, m_context.session.UserId, m_context.session.SessionSequence));
+    m_context.feedback.OpenWebAddress(accountPageUrl(m_context.webUrl, m_context.session.UserId,
+                                                     m_context.session.SessionSequence));
 }
 
 // --- composer ---------------------------------------------------------------------
@@ -771,8 +768,7 @@ void MessageCenterPage::MemoMessageChange()
 void MessageCenterPage::UpdateSendButton(bool anyTicked)
 {
     const QString text = m_memo->toPlainText();
-    m_sendButton->setEnabled(
-        SendButtonEnabled(anyTicked || m_model->hasTickedContact(), text));
+    m_sendButton->setEnabled(SendButtonEnabled(anyTicked || m_model->hasTickedContact(), text));
 }
 
 void MessageCenterPage::MemoMessageEnter()
@@ -793,8 +789,8 @@ QString MessageCenterPage::chooseFile(bool save)
 {
     if (m_options.chooseFile)
         return m_options.chooseFile(window(), save);
-    QFileDialog dialog(window(), save ? QStringLiteral("Save Message")
-                                      : QStringLiteral("Load Message"));
+    QFileDialog dialog(window(),
+                       save ? QStringLiteral("Save Message") : QStringLiteral("Load Message"));
     dialog.setNameFilter(textFileFilter);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -12,7 +12,6 @@
 #include "ui/uicontext.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
