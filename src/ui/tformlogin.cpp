@@ -80,12 +80,7 @@ TFormLogin::TFormLogin(UiContext &context, QWidget *parent)
 {
     UiResources::ensureLoaded();
     setObjectName(QStringLiteral("FormLogin"));
-    setFont(UiFont::tahoma(8));
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    colours.setColor(QPalette::WindowText, Qt::black);
-    setPalette(colours);
+    UiFont::applyWindowLook(this);
     setFixedSize(ClientWidth, ClientHeight);
     setWindowIcon(UiResources::icon(QStringLiteral("app")));
 

@@ -54,12 +54,7 @@ TFormMain::TFormMain(UiContext &context, Options options, QWidget *parent)
 {
     UiResources::ensureLoaded();
     setObjectName(QStringLiteral("FormMain"));
-    setFont(UiFont::tahoma(8));
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    colours.setColor(QPalette::WindowText, Qt::black);
-    setPalette(colours);
+    UiFont::applyWindowLook(this);
 
     // The page hot keys belong to this window only; the desktop keeps Ctrl+Tab.
     auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);

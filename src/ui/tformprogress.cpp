@@ -23,13 +23,8 @@ TFormProgress::TFormProgress(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormProgress"));
     setWindowTitle(initialText);
-    setFont(UiFont::tahoma(8));
+    UiFont::applyWindowLook(this);
     setCursor(Qt::WaitCursor);
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    colours.setColor(QPalette::WindowText, Qt::black);
-    setPalette(colours);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -39,12 +39,7 @@ TFormWelcome::TFormWelcome(const QString &appVersion, QWidget *parent)
     UiResources::ensureLoaded();
     setObjectName(QStringLiteral("FormWelcome"));
     setWindowTitle(QStringLiteral("Welcome to OvikClient"));
-    setFont(UiFont::tahoma(8));
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    colours.setColor(QPalette::WindowText, Qt::black);
-    setPalette(colours);
+    UiFont::applyWindowLook(this);
     setFixedSize(310, 288);
 
     auto *head = new PictureStrip(QStringLiteral("welcome-top"), this);

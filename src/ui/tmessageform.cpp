@@ -22,12 +22,7 @@ TMessageForm::TMessageForm(QWidget *owner)
 {
     setObjectName(QStringLiteral("MessageForm"));
     setWindowTitle(QStringLiteral("OvikClient Notice"));
-    setFont(UiFont::tahoma(8));
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    colours.setColor(QPalette::WindowText, Qt::black);
-    setPalette(colours);
+    UiFont::applyWindowLook(this);
 
     auto *top = new PictureStrip(QStringLiteral("strip-top"), this);
     top->setObjectName(QStringLiteral("ImageTop"));

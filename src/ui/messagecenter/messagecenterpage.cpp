@@ -123,11 +123,8 @@ MessageCenterPage::MessageCenterPage(UiContext &context, Options options, QWidge
     MessageCenterResources::ensureLoaded();
     setObjectName(QStringLiteral("MessageCenterPage"));
     setMinimumWidth(570);
-    setFont(UiFont::tahoma(8));
-    setAutoFillBackground(true);
+    UiFont::applyWindowLook(this);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    colours.setColor(QPalette::WindowText, Qt::black);
     colours.setColor(QPalette::Text, Qt::black);
     setPalette(colours);
 

@@ -1,5 +1,8 @@
 #include "uifont.h"
 
+#include <QPalette>
+#include <QWidget>
+
 QFont UiFont::tahoma(int pointSize)
 {
     QFont font(QStringLiteral("Tahoma"));
@@ -11,4 +14,14 @@ QFont UiFont::tahoma(int pointSize)
 int UiFont::pixelsAt96Dpi(int pointSize)
 {
     return (pointSize * 96 + 36) / 72;
+}
+
+void UiFont::applyWindowLook(QWidget *window)
+{
+    window->setFont(tahoma(8));
+    window->setAutoFillBackground(true);
+    QPalette colours = window->palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    window->setPalette(colours);
 }

@@ -4,6 +4,8 @@
 
 #include <QFont>
 
+class QWidget;
+
 class UiFont
 {
 public:
@@ -11,4 +13,6 @@ public:
     static QFont tahoma(int pointSize = 8);
     // Pixel height of a point size at 96 dpi, rounded as Windows rounds it.
     static int pixelsAt96Dpi(int pointSize);
+    // The look every window of the program shares: Tahoma 8 pt, black on white.
+    static void applyWindowLook(QWidget *window);
 };
