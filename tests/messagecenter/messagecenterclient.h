@@ -19,59 +19,21 @@
 //     Dora        id 5
 //     Empty       group 12
 
-#include "signin/signinflow.h"
-#include "signin/updatecheck.h"
-
 #include "addressbook/answerreaders.h"
-#include "core/session.h"
-#include "messaging/messagehistory.h"
-#include "messaging/replysync.h"
-#include "protocol/commandchannel.h"
-#include "settings/oviksettings.h"
-#include "support/memorypasswordstore.h"
-#include "support/recordinguserfeedback.h"
-#include "support/sandboxfixture.h"
+#include "support/wiredclient.h"
 #include "ui/uicontext.h"
-
-#include <QTemporaryDir>
 
 #include <memory>
 
-struct MessageCenterClient {
+struct MessageCenterClient : WiredClient {
     explicit MessageCenterClient(const SandboxFixture *sandbox = nullptr)
+        : WiredClient(sandbox, QString(), QUrl(QStringLiteral("https://web.example:8443")))
     {
-        session.codePage = CodePage(1252);
-        session.AppVersion = QStringLiteral("1.0.0.0");
-        session.DataFolder = data.path();
-        settings = std::make_unique<OvikSettings>(data.path(), session.codePage, &passwords, false);
-        settings->generalSettings.checkUpdates = false;
         // Tests that want the chime switch it on.
         settings->generalSettings.sound = false;
-        session.Settings = settings.get();
-        CommandChannel::Config config;
-        config.baseUrl =
-            sandbox ? sandbox->baseUrl() : QUrl(QStringLiteral("https://127.0.0.1:1/ovik/"));
-        if (sandbox)
-            config.extraCa = sandbox->caCertificates();
-        config.transferTimeoutMs = 10000;
-        config.userAgent = QStringLiteral("OvikClient/1.0.0.0");
-        webUrl = sandbox ? sandbox->webUrl() : QUrl(QStringLiteral("https://web.example:8443"));
-        channel = std::make_unique<CommandChannel>(session, config);
-        history = std::make_unique<MessageHistory>(session);
-        updateCheck = std::make_unique<UpdateCheck>(session, *channel, feedback, webUrl);
-        signIn = std::make_unique<SignInFlow>(session, *channel, feedback, *history, *updateCheck);
-        replySync = std::make_unique<ReplySync>(session, *channel, feedback, *history);
-        context = std::make_unique<UiContext>(UiContext{session,
-                                                        *settings,
-                                                        *channel,
-                                                        feedback,
-                                                        *signIn,
-                                                        *history,
-                                                        *updateCheck,
-                                                        webUrl,
-                                                        replySync.get(),
-                                                        nullptr,
-                                                        {}});
+        context = std::make_unique<UiContext>(UiContext{session, *settings, *channel, feedback,
+                                                        *signIn, *history, *updateCheck, webUrl,
+                                                        replySync.get(), nullptr, {}});
     }
 
     void fillAddressBook()
@@ -94,16 +56,5 @@ struct MessageCenterClient {
         ReadBalance(session, {QStringLiteral("480\t3\ttrue")});
     }
 
-    QTemporaryDir data;
-    Session session;
-    MemoryPasswordStore passwords;
-    std::unique_ptr<OvikSettings> settings;
-    RecordingUserFeedback feedback;
-    QUrl webUrl;
-    std::unique_ptr<CommandChannel> channel;
-    std::unique_ptr<MessageHistory> history;
-    std::unique_ptr<UpdateCheck> updateCheck;
-    std::unique_ptr<SignInFlow> signIn;
-    std::unique_ptr<ReplySync> replySync;
     std::unique_ptr<UiContext> context;
 };

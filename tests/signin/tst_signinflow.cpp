@@ -1,13 +1,5 @@
-#include "core/session.h"
-#include "messaging/messagehistory.h"
-#include "protocol/commandchannel.h"
 #include "protocol/messagetexts.h"
-#include "settings/oviksettings.h"
-#include "signin/signinflow.h"
-#include "signin/updatecheck.h"
-#include "support/memorypasswordstore.h"
-#include "support/recordinguserfeedback.h"
-#include "support/sandboxfixture.h"
+#include "support/wiredclient.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -22,38 +14,6 @@ const QStringList chain{QStringLiteral("login"),       QStringLiteral("get_balan
                         QStringLiteral("get_country"), QStringLiteral("get_groups"),
                         QStringLiteral("get_contacts"), QStringLiteral("get_replies")};
 } // namespace
-
-// One client as the program wires it, against the test's sandbox.
-struct Client {
-    explicit Client(const SandboxFixture &sandbox, const QString &dataFolder,
-                    const QUrl &baseUrl = {})
-    {
-        session.codePage = CodePage(1252);
-        session.AppVersion = QStringLiteral("1.0.0.0");
-        session.DataFolder = dataFolder;
-        settings = std::make_unique<OvikSettings>(dataFolder, session.codePage, &passwords,
-                                                  false);
-        settings->generalSettings.checkUpdates = false;
-        session.Settings = settings.get();
-        CommandChannel::Config config;
-        config.baseUrl = baseUrl.isEmpty() ? sandbox.baseUrl() : baseUrl;
-        config.extraCa = sandbox.caCertificates();
-        config.transferTimeoutMs = 10000;
-        channel = std::make_unique<CommandChannel>(session, config);
-        history = std::make_unique<MessageHistory>(session);
-        updateCheck = std::make_unique<UpdateCheck>(session, *channel, feedback, sandbox.webUrl());
-        flow = std::make_unique<SignInFlow>(session, *channel, feedback, *history, *updateCheck);
-    }
-
-    Session session;
-    MemoryPasswordStore passwords;
-    std::unique_ptr<OvikSettings> settings;
-    RecordingUserFeedback feedback;
-    std::unique_ptr<CommandChannel> channel;
-    std::unique_ptr<MessageHistory> history;
-    std::unique_ptr<UpdateCheck> updateCheck;
-    std::unique_ptr<SignInFlow> flow;
-};
 
 class TestSignInFlow : public QObject
 {
@@ -103,9 +63,9 @@ QStringList TestSignInFlow::commandsReceived()
 
 void TestSignInFlow::wholeSignInFillsTheSession()
 {
-    Client client(m_sandbox, m_data->path());
+    WiredClient client(&m_sandbox, m_data->path());
     QObject owner;
-    QCOMPARE(client.flow->SignIn(&owner, demo, demoPassword, true), QStringLiteral("E_OK"));
+    QCOMPARE(client.signIn->SignIn(&owner, demo, demoPassword, true), QStringLiteral("E_OK"));
 
     QCOMPARE(commandsReceived(), chain);
     QCOMPARE(client.feedback.calls,
@@ -168,9 +128,9 @@ void TestSignInFlow::failureEndsTheChain()
     QFETCH(QString, result);
     QVERIFY(m_sandbox.forceAnswer(chain.at(step), code));
 
-    Client client(m_sandbox, m_data->path());
+    WiredClient client(&m_sandbox, m_data->path());
     QObject owner;
-    QCOMPARE(client.flow->SignIn(&owner, demo, demoPassword, false), result);
+    QCOMPARE(client.signIn->SignIn(&owner, demo, demoPassword, false), result);
     QCOMPARE(commandsReceived(), chain.mid(0, step + 1));
     QCOMPARE(client.feedback.calls.last(), QStringLiteral("hide"));
     QVERIFY(!client.session.ReplySyncEnabled);
@@ -184,9 +144,9 @@ void TestSignInFlow::repliesServiceOffStillSignsIn()
     fields.replyService = false;
     QVERIFY(m_sandbox.setAccount(demo, fields));
 
-    Client client(m_sandbox, m_data->path());
+    WiredClient client(&m_sandbox, m_data->path());
     QObject owner;
-    QCOMPARE(client.flow->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
+    QCOMPARE(client.signIn->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
     QCOMPARE(commandsReceived(), chain);
     QVERIFY(!client.session.ReplySyncEnabled);
     QVERIFY(!client.session.ContactList.isEmpty());
@@ -194,31 +154,29 @@ void TestSignInFlow::repliesServiceOffStillSignsIn()
 
 void TestSignInFlow::unreachableServiceGivesError()
 {
-    // Nothing listens on port 1 of the loopback.
-    QUrl dead = m_sandbox.baseUrl();
-    dead.setPort(1);
-    Client client(m_sandbox, m_data->path(), dead);
+    // Without a sandbox the client aims at a closed port.
+    WiredClient client(nullptr, m_data->path());
     QObject owner;
-    QCOMPARE(client.flow->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_ERROR"));
+    QCOMPARE(client.signIn->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_ERROR"));
     QCOMPARE(client.feedback.calls.last(), QStringLiteral("hide"));
 }
 
 void TestSignInFlow::loginWithoutIdIsAFailure()
 {
     QVERIFY(m_sandbox.forceAnswer(QStringLiteral("login"), QStringLiteral("E_OK")));
-    Client client(m_sandbox, m_data->path());
+    WiredClient client(&m_sandbox, m_data->path());
     QObject owner;
-    QCOMPARE(client.flow->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_ERROR"));
+    QCOMPARE(client.signIn->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_ERROR"));
     QCOMPARE(commandsReceived(), QStringList{QStringLiteral("login")});
     QVERIFY(!client.settings->currentUser());
 }
 
 void TestSignInFlow::everyAttemptDrawsAFreshToken()
 {
-    Client client(m_sandbox, m_data->path());
+    WiredClient client(&m_sandbox, m_data->path());
     QObject owner;
-    QCOMPARE(client.flow->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
-    QCOMPARE(client.flow->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
+    QCOMPARE(client.signIn->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
+    QCOMPARE(client.signIn->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
 
     const auto logins = m_sandbox.requests(QStringLiteral("login"));
     QCOMPARE(logins.size(), 2);
@@ -239,11 +197,11 @@ void TestSignInFlow::everyAttemptDrawsAFreshToken()
 
 void TestSignInFlow::updateCheckGoesFirstWithPreviousIdentity()
 {
-    Client client(m_sandbox, m_data->path());
+    WiredClient client(&m_sandbox, m_data->path());
     client.settings->generalSettings.checkUpdates = true;
     QObject owner;
-    QCOMPARE(client.flow->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
-    QCOMPARE(client.flow->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
+    QCOMPARE(client.signIn->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
+    QCOMPARE(client.signIn->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
 
     const auto requests = m_sandbox.requests();
     QVERIFY(requests.size() > 8);
@@ -264,14 +222,14 @@ void TestSignInFlow::updateCheckGoesFirstWithPreviousIdentity()
 void TestSignInFlow::historiesLoadedWithContacts()
 {
     // A history file left by an earlier run is read with the contacts.
-    Client first(m_sandbox, m_data->path());
+    WiredClient first(&m_sandbox, m_data->path());
     QObject owner;
-    QCOMPARE(first.flow->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
+    QCOMPARE(first.signIn->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
     ContactData *contact = first.session.ContactList.recordAt(0);
     first.history->AddMessage(*contact, QStringLiteral("hello from before"), 0, 1000);
 
-    Client second(m_sandbox, m_data->path());
-    QCOMPARE(second.flow->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
+    WiredClient second(&m_sandbox, m_data->path());
+    QCOMPARE(second.signIn->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
     ContactData *again = second.session.findContactById(contact->id);
     QVERIFY(again);
     bool found = false;

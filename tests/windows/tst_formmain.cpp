@@ -100,7 +100,7 @@ void TestFormMain::cleanup()
 
 void TestFormMain::signIn()
 {
-    QCOMPARE(m_client->flow->SignIn(nullptr, demo, demoPassword, false),
+    QCOMPARE(m_client->signIn->SignIn(nullptr, demo, demoPassword, false),
              QString(ResultCode::OK));
 }
 

@@ -1,0 +1,34 @@
+#include "support/wiredclient.h"
+
+WiredClient::WiredClient(const SandboxFixture *sandbox, const QString &dataFolder,
+                         const QUrl &offlineWebUrl)
+{
+    const QString folder = dataFolder.isEmpty() ? data.path() : dataFolder;
+    session.codePage = CodePage(1252);
+    session.AppVersion = QStringLiteral("1.0.0.0");
+    session.DataFolder = folder;
+    settings = std::make_unique<OvikSettings>(folder, session.codePage, &passwords, false);
+    settings->generalSettings.checkUpdates = false;
+    session.Settings = settings.get();
+
+    CommandChannel::Config config;
+    config.baseUrl =
+        sandbox ? sandbox->baseUrl() : QUrl(QStringLiteral("https://127.0.0.1:1/ovik/"));
+    if (sandbox)
+        config.extraCa = sandbox->caCertificates();
+    config.transferTimeoutMs = 10000;
+    config.userAgent = QStringLiteral("OvikClient/1.0.0.0");
+    webUrl = sandbox ? sandbox->webUrl() : offlineWebUrl;
+
+    channel = std::make_unique<CommandChannel>(session, config);
+    history = std::make_unique<MessageHistory>(session);
+    updateCheck = std::make_unique<UpdateCheck>(session, *channel, feedback, webUrl);
+    signIn = std::make_unique<SignInFlow>(session, *channel, feedback, *history, *updateCheck);
+    replySync = std::make_unique<ReplySync>(session, *channel, feedback, *history);
+}
+
+QString WiredClient::signInAsDemo(QObject *owner, bool savePassword)
+{
+    return signIn->SignIn(owner, QString::fromLatin1(SandboxFixture::demoLogin),
+                          QString::fromLatin1(SandboxFixture::demoPassword), savePassword);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// One client wired as start-up wires it, for tests: the session, settings in a
+// folder of the test's, a recording feedback port, the channel to a test's sandbox
+// (or to a closed port of this machine), and the flows.
+
+#include "core/session.h"
+#include "messaging/messagehistory.h"
+#include "messaging/replysync.h"
+#include "protocol/commandchannel.h"
+#include "settings/oviksettings.h"
+#include "signin/signinflow.h"
+#include "signin/updatecheck.h"
+#include "support/memorypasswordstore.h"
+#include "support/recordinguserfeedback.h"
+#include "support/sandboxfixture.h"
+
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+struct WiredClient {
+    // Without a sandbox the service is a closed port and the web site offlineWebUrl.
+    // The settings and histories live in dataFolder, or in a fresh folder when it
+    // is empty. Update checks are off and the code page is 1252.
+    explicit WiredClient(const SandboxFixture *sandbox, const QString &dataFolder = QString(),
+                         const QUrl &offlineWebUrl = QUrl(QStringLiteral("https://127.0.0.1:1")));
+
+    // Signs in as the sandbox's demo user; the result code.
+    QString signInAsDemo(QObject *owner, bool savePassword = false);
+
+    QTemporaryDir data;
+    Session session;
+    MemoryPasswordStore passwords;
+    std::unique_ptr<OvikSettings> settings;
+    RecordingUserFeedback feedback;
+    QUrl webUrl;
+    std::unique_ptr<CommandChannel> channel;
+    std::unique_ptr<MessageHistory> history;
+    std::unique_ptr<UpdateCheck> updateCheck;
+    std::unique_ptr<SignInFlow> signIn;
+    std::unique_ptr<ReplySync> replySync;
+};
