@@ -135,17 +135,7 @@ void TestMessageCenterPage::cleanup()
 
 QModelIndex TestMessageCenterPage::node(const QString &path) const
 {
-    const QAbstractItemModel *model = m_tree->model();
-    QModelIndex current;
-    for (const QString &label : path.split(QLatin1Char('/'))) {
-        const QModelIndexList found =
-            model->match(model->index(0, 0, current), Qt::DisplayRole, label, 1,
-                         Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (found.isEmpty())
-            return {};
-        current = found.first();
-    }
-    return current;
+    return NodeAt(m_tree->model(), path);
 }
 
 int TestMessageCenterPage::image(const QString &path) const
