@@ -4,62 +4,36 @@
 // window side are recorders.
 
 #include "recordingmessaginghost.h"
-#include "signin/signinflow.h"
-#include "signin/updatecheck.h"
 
-#include "core/codepage.h"
-#include "core/session.h"
-#include "messaging/messagehistory.h"
-#include "protocol/commandchannel.h"
 #include "protocol/resultcodes.h"
-#include "settings/oviksettings.h"
-#include "support/memorypasswordstore.h"
-#include "support/recordinguserfeedback.h"
 #include "support/sandboxfixture.h"
+#include "support/wiredclient.h"
 
 #include <QMap>
 #include <QObject>
-#include <QTemporaryDir>
 
-#include <memory>
+// Starts the sandbox before the client is wired to it.
+struct StartedSandbox {
+    StartedSandbox() : started(sandbox.start()) {}
+    SandboxFixture sandbox;
+    bool started;
+};
 
-class SignedInClient
+class SignedInClient : public StartedSandbox, public WiredClient
 {
 public:
-    // Starts the sandbox and signs in; false with why() on failure. The request log,
-    // the feedback and the host start empty afterwards.
+    SignedInClient() : WiredClient(&sandbox) {}
+
+    // Signs in as the demo user; false with why() on failure. The request log, the
+    // feedback and the host start empty afterwards.
     bool start()
     {
-        if (!sandbox.start()) {
+        if (!started) {
             m_why = sandbox.errorString();
             return false;
         }
-        if (!dir.isValid()) {
-            m_why = QStringLiteral("no temporary folder");
-            return false;
-        }
-        session.codePage = CodePage(1252);
-        session.DataFolder = dir.path();
-        session.AppVersion = QStringLiteral("1.0.0.0");
-        settings = std::make_unique<OvikSettings>(dir.path(), session.codePage, &store, false,
-                                                  sandbox.baseUrl().toString());
-        settings->generalSettings.checkUpdates = false;
-        session.Settings = settings.get();
-
-        CommandChannel::Config config;
-        config.baseUrl = sandbox.baseUrl();
-        config.extraCa = QSslCertificate::fromPath(sandbox.caFile());
-        config.userAgent = QStringLiteral("OvikClient/1.0.0.0");
-        config.transferTimeoutMs = 10000;
-        channel = std::make_unique<CommandChannel>(session, config);
-        history = std::make_unique<MessageHistory>(session);
         history->setFlagNewReplyById([this](qint32 id) { flagged << id; });
-        updateCheck = std::make_unique<UpdateCheck>(session, *channel, feedback, sandbox.webUrl());
-        signIn = std::make_unique<SignInFlow>(session, *channel, feedback, *history, *updateCheck);
-
-        const QString result =
-            signIn->SignIn(&window, QString::fromLatin1(SandboxFixture::demoLogin),
-                           QString::fromLatin1(SandboxFixture::demoPassword), false);
+        const QString result = signInAsDemo(&window);
         if (result != ResultCode::OK) {
             m_why = QStringLiteral("sign-in answered ") + result;
             return false;
@@ -125,16 +99,6 @@ public:
         return ok ? id : -1;
     }
 
-    SandboxFixture sandbox;
-    QTemporaryDir dir;
-    MemoryPasswordStore store;
-    Session session;
-    std::unique_ptr<OvikSettings> settings;
-    std::unique_ptr<CommandChannel> channel;
-    RecordingUserFeedback feedback;
-    std::unique_ptr<MessageHistory> history;
-    std::unique_ptr<UpdateCheck> updateCheck;
-    std::unique_ptr<SignInFlow> signIn;
     RecordingMessagingHost host;
     QObject window;        // owner of the busy window and the notices
     QList<qint32> flagged; // contacts flagged for a new reply, in order
