@@ -1,3 +1,4 @@
+#include "buttonpixels.h"
 #include "referenceimage.h"
 
 #include "ui/widgets/jbutton.h"
@@ -14,40 +15,9 @@
 
 #include <memory>
 
+using namespace ButtonPixels;
+
 namespace {
-
-// The colour rules written out again, apart from the code under test.
-QColor mix(const QColor &a, double wa, const QColor &b, double wb)
-{
-    return QColor(int(a.red() * wa + b.red() * wb), int(a.green() * wa + b.green() * wb),
-                  int(a.blue() * wa + b.blue() * wb));
-}
-
-QColor faceRow(const QColor &s, const QColor &e, int height, int y)
-{
-    if (y == 1)
-        return s;
-    float f = 1.0f;
-    for (int row = 2; row < y; ++row)
-        f = float(double(f) - 1.0 / (height - 2));
-    return mix(s, f, e, 1.0 - double(f));
-}
-
-QImage grabOf(QWidget *widget)
-{
-    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QColor at(const QImage &image, int x, int y)
-{
-    return QColor(image.pixel(x, y));
-}
-
-const JButton::Colors kColors = JButton::programColors();
-const QColor kTop = kColors.top;
-const QColor kBottom = kColors.bottom;
-const QColor kFrame = kColors.frame;
-const QColor kMiddle(235, 236, 239);
 
 // Pixels of a caption area that are not the face: the ink of the text.
 struct Ink {
