@@ -257,6 +257,11 @@ bool Store::hasGroup(long long accountId, long long groupId)
     if (groupId == 0)
         return true;
     std::lock_guard lock(m_mutex);
+    return groupExists(accountId, groupId);
+}
+
+bool Store::groupExists(long long accountId, long long groupId)
+{
     return m_db->query("SELECT 1 FROM groups WHERE id = ?1 AND account_id = ?2", groupId, accountId)
         .next();
 }
@@ -283,12 +288,9 @@ Store::Outcome Store::editGroup(long long accountId, long long groupId, std::str
 {
     std::lock_guard lock(m_mutex);
     Transaction transaction(*m_db);
-    if (!m_db->query("SELECT 1 FROM groups WHERE id = ?1 AND account_id = ?2", groupId, accountId)
-             .next())
+    if (!groupExists(accountId, groupId))
         return Outcome::NotFound;
-    if (parentId != 0 &&
-        !m_db->query("SELECT 1 FROM groups WHERE id = ?1 AND account_id = ?2", parentId, accountId)
-             .next())
+    if (parentId != 0 && !groupExists(accountId, parentId))
         return Outcome::NotFound;
     if (parentId != 0 && groupIsBelow(accountId, parentId, groupId))
         return Outcome::Cycle;
@@ -326,9 +328,7 @@ Store::Outcome Store::moveGroups(long long accountId, const std::vector<long lon
 {
     std::lock_guard lock(m_mutex);
     Transaction transaction(*m_db);
-    if (targetGroupId != 0 && !m_db->query("SELECT 1 FROM groups WHERE id = ?1 AND account_id = ?2",
-                                           targetGroupId, accountId)
-                                   .next())
+    if (targetGroupId != 0 && !groupExists(accountId, targetGroupId))
         return Outcome::NotFound;
     for (const long long groupId : groupIds) {
         if (targetGroupId != 0 && groupIsBelow(accountId, targetGroupId, groupId))
@@ -375,9 +375,7 @@ Store::Outcome Store::moveContacts(long long accountId, const std::vector<long l
 {
     std::lock_guard lock(m_mutex);
     Transaction transaction(*m_db);
-    if (targetGroupId != 0 && !m_db->query("SELECT 1 FROM groups WHERE id = ?1 AND account_id = ?2",
-                                           targetGroupId, accountId)
-                                   .next())
+    if (targetGroupId != 0 && !groupExists(accountId, targetGroupId))
         return Outcome::NotFound;
     for (const long long id : contactIds)
         m_db->query("UPDATE contacts SET group_id = ?1 WHERE id = ?2 AND account_id = ?3",

@@ -90,6 +90,8 @@ private:
     std::optional<Account> accountWhere(std::string_view condition, std::string_view value);
     std::optional<Account> accountWhere(std::string_view condition, long long value);
     bool groupIsBelow(long long accountId, long long groupId, long long ancestorId);
+    // The account owns this group; the caller holds the lock.
+    bool groupExists(long long accountId, long long groupId);
 
     std::mutex m_mutex;
     std::string m_path;
