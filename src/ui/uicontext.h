@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class AddressBookDialogs;
 class CommandChannel;
 class HintManager;
 class MessageHistory;
@@ -34,4 +35,7 @@ struct UiContext {
     HintManager *hints = nullptr;
     // Opens the connection (proxy) dialog over owner; empty while there is none.
     std::function<void(QWidget *owner)> openConnectionDialog;
+    // The contact and group dialogs of the address book editing; null where a test
+    // does without them.
+    AddressBookDialogs *addressBookDialogs = nullptr;
 };
