@@ -2,6 +2,7 @@
 // write the settings. Wiring only: every piece lives in its library.
 
 #include "core/buildconfig.h"
+#include "core/commandline.h"
 #include "core/startup.h"
 #include "core/terminationwatcher.h"
 #include "messaging/messagehistory.h"
@@ -25,6 +26,7 @@
 #include <QStandardPaths>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -45,6 +47,9 @@ CommandChannel::Config channelConfig(const Session &session, const OvikSettings 
 
 int run(int argc, char **argv)
 {
+    // --help and --version answer before the instance lock or any window.
+    if (const std::optional<int> exitCode = CommandLine::answer(argc, argv))
+        return *exitCode;
     // From here on, being asked to end is an event like closing the window.
     TerminationWatcher::install();
     InstanceGuard guard;
@@ -53,13 +58,15 @@ int run(int argc, char **argv)
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("OvikClient"));
+    // Links the windows to the installed desktop entry of the same name.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildConfig::appId));
     // The program ends when the main window closes, not when the sign-in window does.
     app.setQuitOnLastWindowClosed(false);
 
     KeychainPasswordStore passwords;
     const bool autorun = QFile::exists(
         QStandardPaths::writableLocation(QStandardPaths::ConfigLocation)
-        + QStringLiteral("/autostart/ovikclient.desktop"));
+        + QStringLiteral("/autostart/") + QString::fromLatin1(BuildConfig::desktopFileName));
     SharedState state(BuildAppVersion(), ResolveDataFolder(), &passwords, autorun);
     Session &session = state.session();
 
