@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -174,8 +175,13 @@ void TestInstalledFiles::metainfoNamesTheEntryAndTheVersion()
     QCOMPARE(launchable, QStringList{appId + QStringLiteral(".desktop")});
     QCOMPARE(releases, QStringList{QStringLiteral(OVIK_VERSION)});
     QVERIFY(!images.isEmpty());
-    for (const QString &image : std::as_const(images))
+    // The web site publishes the screenshots kept in resources/screenshots.
+    for (const QString &image : std::as_const(images)) {
         QVERIFY2(image.startsWith(QStringLiteral("https://")), qPrintable(image));
+        QVERIFY2(QFile::exists(QStringLiteral(OVIK_SOURCE_DIR "/resources/screenshots/") +
+                               QUrl(image).fileName()),
+                 qPrintable(image));
+    }
 }
 
 void TestInstalledFiles::iconsHaveTheirFoldersSize_data()
