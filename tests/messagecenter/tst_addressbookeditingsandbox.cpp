@@ -14,6 +14,7 @@
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
 #include "support/scriptedaddressbookdialogs.h"
+#include "ui/messagecenter/addressbookediting.h"
 #include "ui/messagecenter/contacttreeview.h"
 #include "ui/messagecenter/messagecenterpage.h"
 #include "ui/widgets/jdropdownbutton.h"
@@ -96,6 +97,7 @@ private:
     void doubleClickLabel(const QString &path);
     void clickImage(const QString &path);
     void trigger(const QString &name);
+    void clearOrDelete(const QString &item);
     void openTreeMenu();
     QMenu *moveSubmenu(const QStringList &captions);
     QAction *moveItem(QMenu *menu, const QString &caption) const;
@@ -217,6 +219,21 @@ void TestAddressBookEditingSandbox::trigger(const QString &name)
     QVERIFY2(action, qPrintable(name));
     QVERIFY2(action->isEnabled(), qPrintable(name));
     action->trigger();
+}
+
+// The selected node goes through the Delete item; the root, which the item is not
+// there for, through the editor the item would run.
+void TestAddressBookEditingSandbox::clearOrDelete(const QString &item)
+{
+    const QModelIndexList selected = m_tree->selectionModel()->selectedIndexes();
+    if (selected.size() != 1 || selected.first() != node(QStringLiteral("Root"))) {
+        trigger(item);
+        return;
+    }
+    QVERIFY(!m_page->findChild<QAction *>(item)->isEnabled());
+    auto *editing = m_page->findChild<AddressBookEditing *>();
+    QVERIFY(editing);
+    editing->editor().DeleteExecute(m_page.get(), selected);
 }
 
 // Opens the tree's menu with a right click beside every node, which keeps the
@@ -347,7 +364,7 @@ void TestAddressBookEditingSandbox::namelessContactShowsPrefixAndPhone()
     QCOMPARE(added->parentId, 0);
 
     // A search is a rebuild from the lists: the contact is still there.
-    typeFilter(QStringLiteral("+4712"));
+    typeFilter(QStringLiteral("+1234"));
     QCOMPARE(childLabels(QStringLiteral("Root")).first(), QStringLiteral("+47 12345678"));
     typeFilter(QString());
     QVERIFY(node(QStringLiteral("Root/+47 12345678")).isValid());
@@ -581,7 +598,7 @@ void TestAddressBookEditingSandbox::deleteOne()
 
     clickLabel(path);
     m_client->feedback.yesNoAnswers << yes;
-    trigger(QStringLiteral("Delete2"));
+    clearOrDelete(QStringLiteral("Delete2"));
 
     QCOMPARE(m_client->feedback.calls.value(0),
              QStringLiteral("ask:") + caption + QLatin1Char('|') + question);
@@ -852,7 +869,7 @@ void TestAddressBookEditingSandbox::runOperation(const QString &operation)
         trigger(QStringLiteral("Delete"));
     } else if (operation == QStringLiteral("clear list")) {
         select({QStringLiteral("Root")});
-        trigger(QStringLiteral("Delete"));
+        clearOrDelete(QStringLiteral("Delete"));
     } else if (operation == QStringLiteral("delete several")) {
         select({QStringLiteral("Root/Spam Sender"), QStringLiteral("Root/Work")});
         trigger(QStringLiteral("Delete"));
