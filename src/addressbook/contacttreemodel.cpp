@@ -167,6 +167,7 @@ ContactTreeModel::Node *ContactTreeModel::nextPreOrder(const Node *node, const N
 
 void ContactTreeModel::ClearTree()
 {
+    ++m_generation;
     beginResetModel();
     dropNodes();
     setTickBits(m_rootRecord, 0);
@@ -176,6 +177,7 @@ void ContactTreeModel::ClearTree()
 
 void ContactTreeModel::RebuildTree(const QString &filterText)
 {
+    ++m_generation;
     beginResetModel();
     dropNodes();
     m_filter = filterText.toLower();
@@ -193,6 +195,7 @@ void ContactTreeModel::dropNodes()
 {
     m_root.children.clear();
     m_nodes.clear();
+    m_editedEntries.clear();
     m_nodeByRecord.clear();
     m_nodeByRecordValid = false;
 }
@@ -460,21 +463,42 @@ bool ContactTreeModel::TreeCompare(const Node *left, const Node *right) const
 
 void ContactTreeModel::sortChildren(Node *parent)
 {
-    if (!parent || parent->children.size() < 2)
-        return;
-    const QList<QPersistentModelIndex> parents{indexOf(parent)};
-    emit layoutAboutToBeChanged(parents, VerticalSortHint);
+    if (parent && parent->children.size() >= 2)
+        sortNodes({parent});
+}
+
+// An empty list of parents sorts the children of every node.
+void ContactTreeModel::sortNodes(const QList<Node *> &parents)
+{
+    QList<QPersistentModelIndex> changed;
+    for (const Node *parent : parents)
+        changed.append(indexOf(parent));
+    emit layoutAboutToBeChanged(changed, VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    std::stable_sort(parent->children.begin(), parent->children.end(),
-                     [this](const Node *a, const Node *b) { return TreeCompare(a, b); });
-    for (int row = 0; row < parent->children.size(); ++row)
-        parent->children.at(row)->row = row;
+    const auto sort = [this](Node *parent) {
+        std::stable_sort(parent->children.begin(), parent->children.end(),
+                         [this](const Node *a, const Node *b) { return TreeCompare(a, b); });
+        renumber(parent, 0);
+    };
+    if (parents.isEmpty()) {
+        for (Node *n = &m_root; n; n = nextPreOrder(n, &m_root))
+            sort(n);
+    } else {
+        for (Node *parent : parents)
+            sort(parent);
+    }
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &index : before)
         after.append(createIndex(nodeOf(index)->row, index.column(), index.internalPointer()));
     changePersistentIndexList(before, after);
-    emit layoutChanged(parents, VerticalSortHint);
+    emit layoutChanged(changed, VerticalSortHint);
+}
+
+void ContactTreeModel::renumber(Node *parent, int from)
+{
+    for (int row = from; row < parent->children.size(); ++row)
+        parent->children.at(row)->row = row;
 }
 
 bool ContactTreeModel::clearUnread(const QModelIndex &node)
@@ -520,6 +544,121 @@ QModelIndex ContactTreeModel::FindContactNode(const ContactData *record) const
         m_nodeByRecordValid = true;
     }
     return indexOf(m_nodeByRecord.value(record, nullptr));
+}
+
+// --- changes in place -------------------------------------------------------------
+
+const ContactTreeModel::SortEntry *ContactTreeModel::entryFor(const ContactData &record)
+{
+    SortEntry &entry = m_editedEntries.emplace_back();
+    entry.name = record.name;
+    entry.label = labelOf(record);
+    entry.lowerName = record.name.toLower();
+    entry.key = m_collator.sortKey(entry.label);
+    return &entry;
+}
+
+void ContactTreeModel::recordsChanged()
+{
+    m_nodeByRecord.clear();
+    m_nodeByRecordValid = false;
+}
+
+QModelIndex ContactTreeModel::addNode(const QModelIndex &parent, ContactData *record)
+{
+    Node *p = nodeOf(parent);
+    if (!p || !p->record->isGroup || !record)
+        return {};
+    const int row = int(p->children.size());
+    beginInsertRows(indexOf(p), row, row);
+    Node *node = &m_nodes.emplace_back(Node{record, p, row, entryFor(*record), {}});
+    p->children.append(node);
+    recordsChanged();
+    endInsertRows();
+    return indexOf(node);
+}
+
+void ContactTreeModel::removeNode(const QModelIndex &node)
+{
+    Node *n = nodeOf(node);
+    if (!n || n == &m_root)
+        return;
+    Node *parent = n->parent;
+    const int row = n->row;
+    beginRemoveRows(indexOf(parent), row, row);
+    // The node stays in m_nodes until the next rebuild, unreachable.
+    parent->children.removeAt(row);
+    renumber(parent, row);
+    recordsChanged();
+    endRemoveRows();
+    emit ticksChanged();
+}
+
+void ContactTreeModel::removeChildren(const QModelIndex &group)
+{
+    Node *g = nodeOf(group);
+    if (!g || g->children.isEmpty())
+        return;
+    beginRemoveRows(indexOf(g), 0, int(g->children.size()) - 1);
+    g->children.clear();
+    recordsChanged();
+    endRemoveRows();
+    emit ticksChanged();
+}
+
+bool ContactTreeModel::moveNode(const QModelIndex &node, const QModelIndex &newParent)
+{
+    Node *n = nodeOf(node);
+    Node *target = nodeOf(newParent);
+    if (!n || n == &m_root || !target || !target->record->isGroup)
+        return false;
+    for (const Node *above = target; above; above = above->parent) {
+        if (above == n)
+            return false;
+    }
+    Node *source = n->parent;
+    const int row = n->row;
+    if (source == target && row == int(target->children.size()) - 1)
+        return true; // already the last child
+    if (!beginMoveRows(indexOf(source), row, row, indexOf(target), int(target->children.size())))
+        return false;
+    source->children.removeAt(row);
+    renumber(source, row);
+    n->parent = target;
+    n->row = int(target->children.size());
+    target->children.append(n);
+    endMoveRows();
+    return true;
+}
+
+void ContactTreeModel::relabel(const QModelIndex &node)
+{
+    Node *n = nodeOf(node);
+    if (!n || n == &m_root)
+        return;
+    n->entry = entryFor(*n->record);
+    static const QList<int> roles{Qt::DisplayRole, HintRole};
+    emit dataChanged(node, node, roles);
+}
+
+void ContactTreeModel::sortTree()
+{
+    sortNodes({});
+}
+
+bool ContactTreeModel::expandsAfterAdd(const QModelIndex &group) const
+{
+    const Node *g = nodeOf(group);
+    if (!g || !g->record->isGroup)
+        return false;
+    const UserSettings *user = currentUser();
+    return !user || user->expanded.isEmpty() ||
+           user->expanded.contains(QString::number(g->record->id));
+}
+
+QModelIndex ContactTreeModel::nodeOfRecord(const ContactData *record) const
+{
+    return record == &m_rootRecord ? rootIndex() : FindContactNode(record);
 }
 
 // --- walks ------------------------------------------------------------------------

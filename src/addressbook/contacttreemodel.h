@@ -104,6 +104,34 @@ public:
     // The node that shows this record, or an invalid index.
     QModelIndex FindContactNode(const ContactData *record) const;
 
+    // --- changes in place, as the editing makes them --------------------------------
+    // The view sees inserts, removals, moves and layout changes, so it keeps what is
+    // open and selected. The records belong to the session's lists; the callers keep
+    // the lists in step.
+
+    // Grows with every rebuild and clear: a node or a record pointer kept across a
+    // change of this number may be gone.
+    quint64 generation() const { return m_generation; }
+    // Appends a node showing record as the last child of the group node parent;
+    // returns it, or an invalid index when parent is no group node.
+    QModelIndex addNode(const QModelIndex &parent, ContactData *record);
+    // Takes the node and everything below it out of the tree. Never the root.
+    void removeNode(const QModelIndex &node);
+    // Takes every node below the group node out of the tree.
+    void removeChildren(const QModelIndex &group);
+    // Makes the node the last child of the group node newParent; false (and nothing
+    // changes) when newParent is no group node, or is the node or lies below it.
+    bool moveNode(const QModelIndex &node, const QModelIndex &newParent);
+    // The node shows its record's label again, after the record was edited.
+    void relabel(const QModelIndex &node);
+    // Puts the children of every node in sibling order (TreeCompare).
+    void sortTree();
+    // Whether a group that just got a new child opens: when the current user keeps no
+    // expanded groups at all, or keeps this one.
+    bool expandsAfterAdd(const QModelIndex &group) const;
+    // The node of a record of the tree, the root's own record included, or none.
+    QModelIndex nodeOfRecord(const ContactData *record) const;
+
     // Whether any contact node is ticked.
     bool hasTickedContact() const;
     // The ticked contacts that have a node, in display order. Groups are never
@@ -161,6 +189,10 @@ private:
     static qint32 childrenTickBits(const Node *group);
     void updateGroupUpwards(Node *group);
     void sortChildren(Node *parent);
+    void sortNodes(const QList<Node *> &parents);
+    const SortEntry *entryFor(const ContactData &record);
+    void renumber(Node *parent, int from);
+    void recordsChanged();
     void imageChanged(const Node *first, const Node *last);
     bool TreeCompare(const Node *left, const Node *right) const;
     QString hintText(const Node *node) const;
@@ -172,6 +204,10 @@ private:
     SortEntry m_rootEntry;
     Node m_root;
     std::deque<Node> m_nodes; // everything below the root, freed together
+    // Labels of the nodes added or relabelled since the last rebuild; the sort tables
+    // are by list position and stay as the rebuild made them.
+    std::deque<SortEntry> m_editedEntries;
+    quint64 m_generation = 0;
     QString m_filter;
     SortTable m_groupKeys;
     SortTable m_contactKeys;

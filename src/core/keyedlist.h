@@ -7,8 +7,7 @@
 #include <QList>
 #include <QString>
 
-template <class T>
-class KeyedList
+template <class T> class KeyedList
 {
 public:
     enum Ownership { Owns, Borrows };
@@ -60,6 +59,25 @@ public:
         T *record = takeAt(i);
         if (m_owns)
             delete record;
+    }
+
+    // Removes every entry whose record the predicate picks, in one pass; the others
+    // keep their order. An owning list deletes the records it removed. Returns how
+    // many went.
+    template <class Predicate> qsizetype removeIf(Predicate picks)
+    {
+        QList<T *> removed;
+        const qsizetype count = m_entries.removeIf([&](const Entry &entry) {
+            if (!picks(static_cast<const T *>(entry.record)))
+                return false;
+            removed.append(entry.record);
+            return true;
+        });
+        if (count > 0)
+            m_indexValid = false;
+        if (m_owns)
+            qDeleteAll(removed);
+        return count;
     }
 
     void clear()

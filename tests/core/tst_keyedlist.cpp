@@ -18,6 +18,7 @@ private slots:
     void firstOfEqualKeysAndCaseInsensitive();
     void ownershipDecidesDeletion();
     void indexFollowsChanges();
+    void removeIfKeepsOrderAndDeletesOwned();
     void sessionFindsContactsNotGroups();
 };
 
@@ -65,6 +66,35 @@ void TestKeyedList::indexFollowsChanges()
     QCOMPARE(list.find(QStringLiteral("b")), &v[1]);
     list.clear();
     QCOMPARE(list.find(QStringLiteral("a")), nullptr);
+}
+
+void TestKeyedList::removeIfKeepsOrderAndDeletesOwned()
+{
+    int deaths = 0;
+    KeyedList<Tracked> owning;
+    QList<Tracked *> records;
+    for (int i = 0; i < 5; ++i) {
+        records << new Tracked(&deaths);
+        owning.append(QString::number(i), records.last());
+    }
+    QCOMPARE(owning.find(QStringLiteral("3")), records.at(3)); // builds the index
+    const qsizetype removed =
+        owning.removeIf([&](const Tracked *t) { return t == records.at(1) || t == records.at(3); });
+    QCOMPARE(removed, 2);
+    QCOMPARE(deaths, 2);
+    QCOMPARE(owning.size(), 3);
+    QCOMPARE(owning.keyAt(0), QStringLiteral("0"));
+    QCOMPARE(owning.keyAt(1), QStringLiteral("2"));
+    QCOMPARE(owning.keyAt(2), QStringLiteral("4"));
+    QCOMPARE(owning.find(QStringLiteral("3")), nullptr);
+    QCOMPARE(owning.find(QStringLiteral("4")), records.at(4));
+
+    KeyedList<int> borrowing(KeyedList<int>::Borrows);
+    int v = 7;
+    borrowing.append(QStringLiteral("a"), &v);
+    QCOMPARE(borrowing.removeIf([](const int *) { return true; }), 1);
+    QVERIFY(borrowing.isEmpty());
+    QCOMPARE(v, 7);
 }
 
 void TestKeyedList::sessionFindsContactsNotGroups()

@@ -32,8 +32,7 @@ bool RecordingUserFeedback::AskYesNo(QObject *, const QString &caption, const QS
     return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
 }
 
-void RecordingUserFeedback::ShowInformation(QObject *, const QString &caption,
-                                            const QString &text)
+void RecordingUserFeedback::ShowInformation(QObject *, const QString &caption, const QString &text)
 {
     calls << QStringLiteral("info:") + caption + QLatin1Char('|') + text;
 }
@@ -46,5 +45,7 @@ void RecordingUserFeedback::OpenWebAddress(const QUrl &url)
 bool RecordingUserFeedback::ReSignIn()
 {
     calls << QStringLiteral("resignin");
+    if (onReSignIn)
+        return onReSignIn();
     return reSignInAnswers.isEmpty() ? false : reSignInAnswers.takeFirst();
 }

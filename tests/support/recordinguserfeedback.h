@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class RecordingUserFeedback : public UserFeedback
 {
 public:
@@ -30,4 +32,7 @@ public:
     // Answers for AskYesNo and ReSignIn; when empty, No and cancel.
     QList<bool> yesNoAnswers;
     QList<bool> reSignInAnswers;
+    // When set, ReSignIn runs it (a real sign-in, say) and returns what it returns,
+    // instead of taking an answer from the queue.
+    std::function<bool()> onReSignIn;
 };

@@ -120,6 +120,11 @@ void ContactTreeView::mouseDoubleClickEvent(QMouseEvent *e)
         e->accept();
         return;
     }
+    if (e->button() == Qt::LeftButton && node.isValid() && labelRect(node).contains(pos)) {
+        emit labelDoubleClicked(node);
+        e->accept();
+        return;
+    }
     QTreeView::mouseDoubleClickEvent(e);
 }
 

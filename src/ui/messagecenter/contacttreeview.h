@@ -40,6 +40,9 @@ signals:
     void nodePressed(const QModelIndex &node, bool onImage);
     // A press of any button but the right one beside every node.
     void emptyPressed();
+    // A double click of the left button on a node's label; the node does not open
+    // or close then.
+    void labelDoubleClicked(const QModelIndex &node);
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;

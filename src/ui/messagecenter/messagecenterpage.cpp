@@ -8,6 +8,7 @@
 #include "messaging/messagehistory.h"
 #include "messaging/replysync.h"
 #include "settings/oviksettings.h"
+#include "ui/messagecenter/addressbookediting.h"
 #include "ui/messagecenter/bevelpanel.h"
 #include "ui/messagecenter/clicklabel.h"
 #include "ui/messagecenter/contacttreeview.h"
@@ -134,6 +135,8 @@ MessageCenterPage::MessageCenterPage(UiContext &context, Options options, QWidge
     buildMenus();
     m_tree->setModel(m_model);
     m_tree->setHintManager(context.hints);
+    m_editing = new AddressBookEditing(context, *m_model, *m_tree, this);
+    m_editing->attach(m_addButton, m_addMenu, m_treeMenu);
 
     m_sendFlow->setHost(this);
     connect(m_model, &ContactTreeModel::replyFlagged, this, &MessageCenterPage::ReplyFlagged);
@@ -423,8 +426,8 @@ void MessageCenterPage::buildMenus()
             &QAction::triggered, this, &MessageCenterPage::ClearMessageForm1Click);
     m_messageButton->setDropDownMenu(m_messageMenu);
 
-    // Adding, editing, presets, import and export come with the address-book editing;
-    // until then their items are there but disabled.
+    // The address-book items follow their actions (AddressBookEditing); presets,
+    // import and export are there but disabled until they come.
     const QString csvPadding(12, QLatin1Char(' '));
     const auto fillAddressBookItems = [&](QMenu *menu, int number) {
         const QString n = QString::number(number);
@@ -450,7 +453,6 @@ void MessageCenterPage::buildMenus()
     addItem(m_addMenu, QStringLiteral("ExportContactListCSV1"),
             QStringLiteral("Export contact list CSV") + csvPadding, false);
     m_addButton->setDropDownMenu(m_addMenu);
-    m_addButton->setEnabled(false);
 
     m_presetsMenu = new OwnerDrawnMenu(this);
     m_presetsMenu->setObjectName(QStringLiteral("PopupMenu3"));

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class AddressBookEditing;
 class ClickLabel;
 class ContactTreeModel;
 class ContactTreeView;
@@ -143,6 +144,7 @@ private:
     std::function<void()> m_refreshReplies;
     ContactTreeModel *m_model = nullptr;
     std::unique_ptr<SendFlow> m_sendFlow;
+    AddressBookEditing *m_editing = nullptr;
     ConversationDocument m_document;
     MessageFile m_messageFile;
     bool m_unreadPending = false;
