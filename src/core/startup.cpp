@@ -17,7 +17,8 @@ QString lockFailureReason(QLockFile::LockError error)
     if (error == QLockFile::PermissionError)
         return QStringLiteral("its folder cannot be written");
     if (error == QLockFile::LockFailedError)
-        return QStringLiteral("it names no running copy of OvikClient but cannot be removed");
+        return QStringLiteral("it names no running copy of OvikClient, yet it cannot be removed "
+                              "(delete it while OvikClient is not running)");
     return QStringLiteral("it cannot be created");
 }
 } // namespace
