@@ -170,6 +170,7 @@ void ContactTreeModel::ClearTree()
     ++m_generation;
     beginResetModel();
     dropNodes();
+    m_built = false;
     setTickBits(m_rootRecord, 0);
     endResetModel();
     emit ticksChanged();
@@ -182,6 +183,7 @@ void ContactTreeModel::RebuildTree(const QString &filterText)
     dropNodes();
     m_filter = filterText.toLower();
     const Node *firstUnread = buildNodes();
+    m_built = true;
     endResetModel();
 
     // The unread marks shown again keep the tray blinking; one notice is enough, as
@@ -533,6 +535,17 @@ void ContactTreeModel::FlagNewReplyById(qint32 contactId)
             return;
         }
     }
+    // The search may hide the contact, but not its new reply: it rings and blinks now,
+    // and the record keeps the mark for the node that a later rebuild makes. While
+    // the tree is cleared for new lists, the rebuild that follows does the ringing.
+    ContactData *contact = m_session.findContactById(contactId);
+    if (!contact)
+        return;
+    contact->hasUnread = true;
+    if (!m_built)
+        return;
+    emit replyFlagged(QModelIndex());
+    FlagNewReply(QModelIndex(), false);
 }
 
 QModelIndex ContactTreeModel::FindContactNode(const ContactData *record) const

@@ -99,7 +99,10 @@ public:
     // only rings: soundRequested unless quiet or the sound option is off.
     void FlagNewReply(const QModelIndex &node, bool quiet);
     // FlagNewReply, not quiet, on the first contact node in display order with this
-    // id, then re-sorts its siblings. Nothing when no node shows that contact.
+    // id, then re-sorts its siblings. A contact of ContactList without a node (the
+    // filter hides it) is marked unread and rings all the same, with replyFlagged
+    // for no node; between ClearTree and RebuildTree it is only marked, the rebuild
+    // rings. An id of no contact does nothing.
     void FlagNewReplyById(qint32 contactId);
     // The node that shows this record, or an invalid index.
     QModelIndex FindContactNode(const ContactData *record) const;
@@ -144,7 +147,8 @@ public:
 signals:
     // A contact node got an unread reply: the window blinks the tray icon, shows the
     // message icon, and shows the conversation when the node is the selected one.
-    // After a rebuild it comes once, for the first unread contact shown.
+    // After a rebuild it comes once, for the first unread contact shown. The index is
+    // invalid for a contact the filter hides.
     void replyFlagged(const QModelIndex &node);
     // The reply sound should play now.
     void soundRequested();
@@ -213,4 +217,6 @@ private:
     SortTable m_contactKeys;
     mutable QHash<const ContactData *, Node *> m_nodeByRecord; // built when first needed
     mutable bool m_nodeByRecordValid = false;
+    // False from a ClearTree until the next RebuildTree.
+    bool m_built = false;
 };

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -53,8 +54,11 @@ int run(int argc, char **argv)
     // From here on, being asked to end is an event like closing the window.
     TerminationWatcher::install();
     InstanceGuard guard;
-    if (!guard.acquire())
+    const InstanceGuard::Outcome instance = guard.acquire();
+    if (instance == InstanceGuard::AnotherRunning)
         return 0; // another instance runs: leave it alone
+    if (instance == InstanceGuard::Failed)
+        std::fprintf(stderr, "OvikClient: %s\n", qPrintable(guard.errorString()));
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("OvikClient"));
@@ -99,6 +103,10 @@ int run(int argc, char **argv)
         session.ExitRequested = true;
         QCoreApplication::exit(0);
     });
+
+    // Told once the request to end is heard, so that the box cannot hold up a logout.
+    if (instance == InstanceGuard::Failed)
+        feedback.ShowInformation(nullptr, QStringLiteral("OvikClient"), guard.errorString());
 
     if (signIn.RunSignInWindow(false) == SignInWindowHost::OK) {
         TFormMain main(context);

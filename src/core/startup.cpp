@@ -6,6 +6,23 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#endif
+
+namespace {
+QString lockFailureReason(QLockFile::LockError error)
+{
+    if (error == QLockFile::PermissionError)
+        return QStringLiteral("its folder cannot be written");
+    if (error == QLockFile::LockFailedError)
+        return QStringLiteral("it names no running copy of OvikClient, yet it cannot be removed "
+                              "(delete it while OvikClient is not running)");
+    return QStringLiteral("it cannot be created");
+}
+} // namespace
+
 InstanceGuard::InstanceGuard(const QString &folder)
 {
     QString dir = folder;
@@ -18,16 +35,45 @@ InstanceGuard::InstanceGuard(const QString &folder)
 
 InstanceGuard::~InstanceGuard() = default;
 
-bool InstanceGuard::acquire()
+InstanceGuard::Outcome InstanceGuard::acquire()
 {
+    m_error.clear();
     m_lock = std::make_unique<QLockFile>(m_path);
     // Age alone never makes the lock stale: only a holder that no longer runs does,
     // which QLockFile checks by the process id it wrote.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0))
-        return true;
+        return Acquired;
+
+    // Only a running instance is a reason to end quietly. Anything else (a folder
+    // that cannot be written, a lock file that names no process, the lock of an
+    // ended instance that cannot be removed) would otherwise keep the program from
+    // ever starting, without a word.
+    const QLockFile::LockError error = m_lock->error();
+    const bool another = error == QLockFile::LockFailedError && holderRuns();
     m_lock.reset();
-    return false;
+    if (another)
+        return AnotherRunning;
+    m_error = QStringLiteral("The lock file %1 that keeps OvikClient from running twice cannot "
+                             "be taken: %2. OvikClient goes on without that check.")
+                  .arg(QDir::toNativeSeparators(m_path), lockFailureReason(error));
+    return Failed;
+}
+
+bool InstanceGuard::holderRuns() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!m_lock->getLockInfo(&pid, &host, &application) || pid <= 0)
+        return false;
+#ifdef Q_OS_UNIX
+    // QLockFile removes the lock of a process that has ended when it can; when it
+    // cannot, the process id it names tells.
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#else
+    return true;
+#endif
 }
 
 QString BuildAppVersion()

@@ -12,16 +12,27 @@
 class InstanceGuard
 {
 public:
+    enum Outcome {
+        Acquired,       // this process is the only instance; the lock is kept
+        AnotherRunning, // a live instance holds the lock
+        Failed,         // the lock could not be taken for another reason (errorString)
+    };
+
     // The lock lives in the user's runtime folder unless a folder is given.
     explicit InstanceGuard(const QString &folder = QString());
     ~InstanceGuard();
 
-    // True when this process is the only instance; keeps the lock until destroyed.
-    bool acquire();
+    // Keeps the lock until destroyed when Acquired.
+    Outcome acquire();
     QString lockPath() const { return m_path; }
+    // Why the lock could not be taken, for the user; empty unless Failed.
+    QString errorString() const { return m_error; }
 
 private:
+    bool holderRuns() const;
+
     QString m_path;
+    QString m_error;
     std::unique_ptr<QLockFile> m_lock;
 };
 

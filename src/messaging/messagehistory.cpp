@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -120,8 +121,7 @@ HistoryLoader MessageHistory::historyLoader()
 
 bool MessageHistory::AttachReply(const ReplyData &reply)
 {
-    const std::optional<qint32> contactId = ParseInt32(reply.contactId);
-    return attachReply(reply, contactId ? m_session.findContactById(*contactId) : nullptr);
+    return attachReply(reply, m_session.findContactById(leadingContactId(reply.contactId)));
 }
 
 bool MessageHistory::attachReply(const ReplyData &reply, ContactData *contact)
@@ -156,8 +156,7 @@ void MessageHistory::AddReplies(const QStringList &lines, ReplyText text)
         ReplyData &reply = parsed->reply;
         if (text == ReplyText::RoundTrip)
             reply.text = m_session.codePage.roundTrip(reply.text);
-        const std::optional<qint32> contactId = ParseInt32(reply.contactId);
-        attachReply(reply, contactId ? contacts.find(*contactId) : nullptr);
+        attachReply(reply, contacts.find(leadingContactId(reply.contactId)));
         m_session.ReplyList.append(parsed->key, new ReplyData(std::move(reply)));
     }
 }
@@ -168,6 +167,19 @@ std::optional<ReplyData> MessageHistory::ReadReplyLine(const QString &line)
     if (!parsed)
         return std::nullopt;
     return std::move(parsed->reply);
+}
+
+qint32 MessageHistory::leadingContactId(QStringView field)
+{
+    qint64 value = 0;
+    for (const QChar c : field) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > std::numeric_limits<qint32>::max())
+            return 0;
+    }
+    return qint32(value);
 }
 
 void MessageHistory::endBatch()

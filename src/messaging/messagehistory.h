@@ -5,8 +5,8 @@
 // Reply lines ("get_replies") need four fields and a reply id that is a positive
 // decimal integer; other lines are skipped: they go neither into a history nor
 // into ReplyList. A reply time that is not an unsigned decimal integer is taken
-// as "now", so the reply is still kept. A contact id that is not a decimal
-// integer finds no contact.
+// as "now", so the reply is still kept. A reply's contact id is read by its leading
+// decimal digits, the same way wherever a reply is matched to its contact.
 
 #include "addressbook/answerreaders.h"
 #include "core/contactdata.h"
@@ -16,6 +16,7 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 #include <optional>
@@ -93,6 +94,10 @@ public:
 
     // The reply one "get_replies" line holds, or none for a line that is skipped.
     static std::optional<ReplyData> ReadReplyLine(const QString &line);
+
+    // The contact id of a reply's third field: its leading decimal digits, 0 when
+    // there are none or they do not fit.
+    static qint32 leadingContactId(QStringView field);
 
 private:
     bool attachReply(const ReplyData &reply, ContactData *contact);

@@ -14,7 +14,6 @@
 
 #include <QHash>
 
-#include <limits>
 #include <memory>
 
 ReplySync::ReplySync(Session &session, CommandChannel &channel, UserFeedback &feedback,
@@ -80,7 +79,7 @@ void ReplySync::SyncReplies(const QStringList &lines)
     for (const QString &line : lines) {
         // A line that can never be filed is no reason to read the contacts.
         const std::optional<ReplyData> reply = MessageHistory::ReadReplyLine(line);
-        if (!reply || contacts->find(leadingContactId(reply->contactId)))
+        if (!reply || contacts->find(MessageHistory::leadingContactId(reply->contactId)))
             continue;
         m_feedback.SetBusyText(MessageText::BusyContacts);
         QueueProcessorCommand command = Commands::getContacts(m_session);
@@ -134,17 +133,4 @@ void ReplySync::readContactsAgain(const QStringList &lines)
     }
     if (m_host)
         m_host->RebuildTree();
-}
-
-qint32 ReplySync::leadingContactId(QStringView field)
-{
-    qint64 value = 0;
-    for (const QChar c : field) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > std::numeric_limits<qint32>::max())
-            return 0;
-    }
-    return qint32(value);
 }

@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 class CommandChannel;
 class MessageHistory;
@@ -52,10 +51,6 @@ public:
     // the replies are attached as received, and when the answer had lines the
     // balance is refreshed.
     void SyncReplies(const QStringList &lines);
-
-    // The contact id of a reply's third field: its leading decimal digits, 0 when
-    // there are none or they do not fit.
-    static qint32 leadingContactId(QStringView field);
 
 private:
     void readContactsAgain(const QStringList &lines);

@@ -57,8 +57,6 @@ QString SignInFlow::SignIn(QObject *owner, const QString &login, const QString &
     QString result = loadChain(owner, login, password, savePassword, lastBody);
     m_feedback.HideBusy();
 
-    if (result == ResultCode::ServiceDisabled)
-        return ResultCode::OK;
     if (!lastBody.isEmpty() && result == QString::fromLatin1(lastBody))
         return ResultCode::Error;
     return result;
@@ -130,11 +128,15 @@ QString SignInFlow::loadChain(QObject *, const QString &login, const QString &pa
         return result;
 
     m_session.ReplySyncEnabled = false;
-    return send(Commands::getReplies(m_session, true), MessageText::BusyReplies,
-                [&](const QueueProcessorCommand &answer) {
-                    m_history.ReadReplies(answer.lines);
-                    m_session.ReplySyncEnabled = true;
-                });
+    result = send(Commands::getReplies(m_session, true), MessageText::BusyReplies,
+                  [&](const QueueProcessorCommand &answer) {
+                      m_history.ReadReplies(answer.lines);
+                      m_session.ReplySyncEnabled = true;
+                  });
+    // An account without the reply service signs in all the same, only without
+    // replies. From any earlier step the code is a failure like any other: letting
+    // the user in then would open a window without an account behind it.
+    return result == ResultCode::ServiceDisabled ? QString(ResultCode::OK) : result;
 }
 
 int SignInFlow::RunSignInWindow(bool reSignIn)
@@ -143,7 +145,7 @@ int SignInFlow::RunSignInWindow(bool reSignIn)
         return SignInWindowHost::Cancel;
     if (reSignIn) {
         m_host->ClearTree();
-        m_host->SetMainCaption(applicationTitle());
+        m_host->SetMainCaptionToTitle();
     } else {
         m_host->SetSignInCaption(applicationTitle());
     }
@@ -157,10 +159,7 @@ int SignInFlow::RunSignInWindow(bool reSignIn)
     if (result != SignInWindowHost::OK || !reSignIn)
         return result;
 
-    QString user;
-    if (m_session.Settings && m_session.Settings->currentUser())
-        user = m_session.Settings->currentUser()->name;
-    m_host->SetMainCaption(applicationTitle() + QStringLiteral(" - ") + user);
+    m_host->RestoreMainCaption();
     m_host->RefreshAfterSignIn();
     m_host->FillFromSettings();
     return result;

@@ -22,8 +22,9 @@ public:
     // The windows, once they exist; RunSignInWindow needs them.
     void setHost(SignInWindowHost *host) { m_host = host; }
 
-    // Returns "E_OK", the code of the command that failed, or "E_ERROR" when a
-    // request could not be delivered.
+    // Returns "E_OK" (also when "get_replies" finds the reply service disabled), the
+    // code of the command that failed, or "E_ERROR" when a request could not be
+    // delivered.
     QString SignIn(QObject *owner, const QString &login, const QString &password,
                    bool savePassword);
 
@@ -36,7 +37,7 @@ public:
 
     // 32 characters from A-Z and a-f, from the system's secure random source.
     static QString NewSessionToken();
-    // "OvikClient v" and the version.
+    // "OvikClient v" and the version: the sign-in window's caption.
     QString applicationTitle() const;
 
 private:

@@ -14,8 +14,12 @@ public:
     // Shows the sign-in window modally until it signs in (OK) or is closed.
     virtual int ShowSignInWindow() = 0;
     virtual void SetSignInCaption(const QString &caption) = 0;
-    // The main window and its message center, when they exist.
-    virtual void SetMainCaption(const QString &caption) = 0;
+    // The main window and its message center, when they exist. The main window owns
+    // its caption, as only it knows whether the account is a Plus account: while the
+    // user signs in again it shows the window's application title alone, afterwards
+    // the caption the window made at creation.
+    virtual void SetMainCaptionToTitle() = 0;
+    virtual void RestoreMainCaption() = 0;
     virtual void ClearTree() = 0;
     virtual void RefreshAfterSignIn() = 0;
     virtual void FillFromSettings() = 0;

@@ -15,10 +15,16 @@ void SignInHost::SetSignInCaption(const QString &caption)
     m_login.setWindowTitle(caption);
 }
 
-void SignInHost::SetMainCaption(const QString &caption)
+void SignInHost::SetMainCaptionToTitle()
 {
     if (m_main)
-        m_main->setWindowTitle(caption);
+        m_main->setWindowTitle(m_main->applicationTitle());
+}
+
+void SignInHost::RestoreMainCaption()
+{
+    if (m_main)
+        m_main->applyCaption();
 }
 
 void SignInHost::ClearTree()

@@ -18,7 +18,8 @@ public:
 
     int ShowSignInWindow() override;
     void SetSignInCaption(const QString &caption) override;
-    void SetMainCaption(const QString &caption) override;
+    void SetMainCaptionToTitle() override;
+    void RestoreMainCaption() override;
     void ClearTree() override;
     void RefreshAfterSignIn() override;
     void FillFromSettings() override;

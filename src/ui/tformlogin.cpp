@@ -99,6 +99,10 @@ TFormLogin::TFormLogin(UiContext &context, QWidget *parent)
     connection->resize(
         std::max(137, connection->fontMetrics().horizontalAdvance(connection->text()) + 10), 22);
     connect(connection, &JButton::clicked, this, &TFormLogin::JButton3Click);
+    setTabOrder(m_editLogin, m_editPass);
+    setTabOrder(m_editPass, m_savePassword);
+    setTabOrder(m_savePassword, m_signIn);
+    setTabOrder(m_signIn, connection);
     auto *strip = new PictureStrip(QStringLiteral("strip-bottom"), this);
     strip->setObjectName(QStringLiteral("Image1"));
     strip->setGeometry(0, ClientHeight - 7, ClientWidth, 7);
@@ -147,8 +151,13 @@ void TFormLogin::buildLoginPage()
     m_more->setColors(JButton::programColors());
     m_more->setGeometry(232, 27, 24, 20);
     m_more->setToolTip(QStringLiteral("Show user list"));
-    m_more->setFocusPolicy(Qt::TabFocus);
+    // Tab goes from the login straight to the password; the list opens with the
+    // mouse or with Alt+Down in the login box, as a combo box's would.
+    m_more->setFocusPolicy(Qt::NoFocus);
     connect(m_more, &JButton::clicked, this, &TFormLogin::moreClick);
+    auto *userList = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Down), m_editLogin);
+    userList->setContext(Qt::WidgetShortcut);
+    connect(userList, &QShortcut::activated, this, &TFormLogin::moreClick);
     boldLabel(m_panelLogin, QStringLiteral("Password:"), QStringLiteral("Label2"))->move(9, 56);
     m_editPass = edit(m_panelLogin, QStringLiteral("EditPass"), QRect(8, 75, 249, 21));
     m_editPass->setEchoMode(QLineEdit::Password);

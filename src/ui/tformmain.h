@@ -55,6 +55,8 @@ public:
     QString applicationTitle() const { return m_applicationTitle; }
     // The title, " - @" and the current user's name.
     QString mainCaption() const;
+    // Caption and tray hint as at creation; again after a new sign-in.
+    void applyCaption();
     QString defaultClickUrl() const { return m_defaultClickUrl; }
     QString defaultHint() const { return m_defaultHint; }
     QString bannerClickUrl() const { return m_bannerClickUrl; }
@@ -129,7 +131,6 @@ private:
     void buildTray();
     void addPages();
     void RequestExtData();
-    void applyCaption();
     void PageChanged(ToolBarData *previous, ToolBarData *current);
     void ShowHint(HintInfo *info);
     bool askExit();

@@ -395,12 +395,36 @@ void TestContactTreeModel::flagNewReplyByIdSkipsGroups()
     QCOMPARE(image(QStringLiteral("Root/Archive")), int(ContactTreeModel::GroupNoneTicked));
     QVERIFY(!m_session->GroupList.find(QStringLiteral("8"))->hasUnread);
 
-    // A contact the filter hides has no node: nothing happens.
-    QSignalSpy flagged(m_model.get(), &ContactTreeModel::replyFlagged);
+    // A contact the filter hides has no node, yet its new reply blinks and rings as
+    // any other; the mark shows once the filter lets the contact through.
     m_model->RebuildTree(QStringLiteral("bob"));
+    QSignalSpy flagged(m_model.get(), &ContactTreeModel::replyFlagged);
+    QSignalSpy sound(m_model.get(), &ContactTreeModel::soundRequested);
     m_model->FlagNewReplyById(1);
+    QCOMPARE(flagged.size(), 1);
+    QVERIFY(!flagged.at(0).at(0).value<QModelIndex>().isValid());
+    QCOMPARE(sound.size(), 1);
+    QVERIFY(m_session->ContactList.find(QStringLiteral("1"))->hasUnread);
+    QCOMPARE(contactLabels(), QStringList{QStringLiteral("Bob")});
+    m_model->RebuildTree(QString());
+    QCOMPARE(image(QStringLiteral("Root/Friends/Anna")), int(ContactTreeModel::UnreadUnticked));
+
+    // An id that no contact has is no reply of the address book: nothing happens.
+    flagged.clear();
+    sound.clear();
+    m_model->FlagNewReplyById(4242);
     QVERIFY(flagged.isEmpty());
-    QVERIFY(!m_session->ContactList.find(QStringLiteral("1"))->hasUnread);
+    QVERIFY(sound.isEmpty());
+
+    // While the tree is cleared for new lists, the rebuild that follows tells.
+    m_model->ClearTree();
+    m_model->FlagNewReplyById(3);
+    QVERIFY(flagged.isEmpty());
+    QVERIFY(sound.isEmpty());
+    QVERIFY(m_session->ContactList.find(QStringLiteral("3"))->hasUnread);
+    m_model->RebuildTree(QString());
+    QCOMPARE(flagged.size(), 1);
+    QCOMPARE(image(QStringLiteral("Root/Friends/Bob")), int(ContactTreeModel::UnreadUnticked));
 }
 
 void TestContactTreeModel::soundFollowsQuietAndTheOption()

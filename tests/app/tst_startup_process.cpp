@@ -1,4 +1,5 @@
-// The program as a process: first start, second instance, stale lock.
+// The program as a process: first start, second instance, stale lock, a lock that
+// cannot be taken.
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -17,6 +18,7 @@ private slots:
     void firstStartWritesProxyAndGeneralOnly();
     void secondInstanceEndsAtOnceAndTouchesNothing();
     void lockOfKilledInstanceDoesNotBlock();
+    void lockThatCannotBeTakenIsToldAndNotFatal();
 
 private:
     // Runs the program; with askToEnd, once it holds its instance lock it is asked
@@ -119,6 +121,37 @@ void TestStartupProcess::lockOfKilledInstanceDoesNotBlock()
     ::kill(pid_t(holder.processId()), SIGKILL);
     QVERIFY(holder.waitForFinished(10000));
     QCOMPARE(runProgram(true), 0);
+    QVERIFY(QFile::exists(settingsPath()));
+}
+
+void TestStartupProcess::lockThatCannotBeTakenIsToldAndNotFatal()
+{
+    // An empty lock file names no instance: a crash right after creating it leaves one.
+    const QString lock = m_home->filePath(QStringLiteral("runtime/OvikClient.lock"));
+    {
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    QProcess program;
+    program.setProcessEnvironment(environmentFor(m_home->path()));
+    program.setReadChannel(QProcess::StandardError);
+    program.start(QStringLiteral(OVIKCLIENT_BINARY), {});
+    QDeadlineTimer deadline(60000);
+    QByteArray errors;
+    while (!errors.contains(QFile::encodeName(lock)) && !deadline.hasExpired() &&
+           program.state() != QProcess::NotRunning) {
+        program.waitForReadyRead(100);
+        errors += program.readAllStandardError();
+    }
+    QVERIFY2(errors.contains(QFile::encodeName(lock)), errors.constData());
+
+    // It went on without the guard: running, and when asked to end it ends as usual.
+    QCOMPARE(program.state(), QProcess::Running);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(int(deadline.remainingTime())));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
     QVERIFY(QFile::exists(settingsPath()));
 }
 

@@ -20,6 +20,8 @@ private slots:
     void dataFolderFallsBackToExecutableFolder();
     void secondGuardRefused();
     void lockOfKilledProcessIsTakenOver();
+    void lockThatCannotBeTakenSaysWhy_data();
+    void lockThatCannotBeTakenSaysWhy();
 };
 
 void TestStartup::versionHasFourNumbers()
@@ -54,9 +56,10 @@ void TestStartup::secondGuardRefused()
 {
     QTemporaryDir dir;
     InstanceGuard first(dir.path());
-    QVERIFY(first.acquire());
+    QCOMPARE(first.acquire(), InstanceGuard::Acquired);
     InstanceGuard second(dir.path());
-    QVERIFY(!second.acquire());
+    QCOMPARE(second.acquire(), InstanceGuard::AnotherRunning);
+    QVERIFY(second.errorString().isEmpty());
 }
 
 void TestStartup::lockOfKilledProcessIsTakenOver()
@@ -69,14 +72,52 @@ void TestStartup::lockOfKilledProcessIsTakenOver()
     QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
 
     InstanceGuard blocked(dir.path());
-    QVERIFY(!blocked.acquire());
+    QCOMPARE(blocked.acquire(), InstanceGuard::AnotherRunning);
 
     ::kill(pid_t(holder.processId()), SIGKILL);
     QVERIFY(holder.waitForFinished(10000));
     QVERIFY(QFile::exists(blocked.lockPath())); // left behind by the killed process
 
     InstanceGuard next(dir.path());
-    QVERIFY(next.acquire());
+    QCOMPARE(next.acquire(), InstanceGuard::Acquired);
+}
+
+void TestStartup::lockThatCannotBeTakenSaysWhy_data()
+{
+    QTest::addColumn<QString>("setUp");
+    QTest::newRow("folder missing") << QStringLiteral("missing");
+    QTest::newRow("empty lock file") << QStringLiteral("empty lock");
+    // Permissions do not stop the superuser: there the row would prove nothing.
+    QTemporaryDir probe;
+    QFile::setPermissions(probe.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!QFile(probe.filePath(QStringLiteral("x"))).open(QIODevice::WriteOnly))
+        QTest::newRow("folder not writable") << QStringLiteral("read-only");
+    QFile::setPermissions(probe.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestStartup::lockThatCannotBeTakenSaysWhy()
+{
+    QFETCH(QString, setUp);
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    if (setUp == QLatin1String("missing"))
+        folder = dir.filePath(QStringLiteral("missing"));
+    InstanceGuard guard(folder);
+    if (setUp == QLatin1String("empty lock")) {
+        // What a crash right after creating the lock leaves: it names no process.
+        QFile lock(guard.lockPath());
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+    }
+    if (setUp == QLatin1String("read-only"))
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+    const InstanceGuard::Outcome outcome = guard.acquire();
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(outcome, InstanceGuard::Failed);
+    QVERIFY2(guard.errorString().contains(QDir::toNativeSeparators(guard.lockPath())),
+             qPrintable(guard.errorString()));
 }
 
 int main(int argc, char **argv)
@@ -84,7 +125,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc == 3 && QByteArrayView(argv[1]) == "--hold-lock") {
         InstanceGuard guard(QString::fromLocal8Bit(argv[2]));
-        if (!guard.acquire())
+        if (guard.acquire() != InstanceGuard::Acquired)
             return 1;
         fputs("locked\n", stdout);
         fflush(stdout);

@@ -156,13 +156,17 @@ void TestXmlReader::longAttributeNamesKeptWhole()
 {
     const QByteArray longName(80, 'n');
     const QByteArray doc = "<a " + longName + "=\"1\" " + longName.left(63) + "=\"2\"/>";
+    int starts = 0;
     ParseTags(doc, [&](const char *, bool isEnd, const XMLTagParams *attributes) {
         if (isEnd)
             return;
+        ++starts;
         QCOMPARE(GetTagParam(attributes, longName.constData(), ""), "1");
         QCOMPARE(GetTagParam(attributes, longName.left(63).constData(), ""), "2");
         QCOMPARE(GetTagParam(attributes, longName.left(64).constData(), "none"), "none");
     });
+    // The checks above ran: the tag with its long names was read.
+    QCOMPARE(starts, 1);
 }
 
 namespace {

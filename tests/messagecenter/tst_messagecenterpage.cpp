@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <memory>
 
 class TestMessageCenterPage : public QObject
@@ -51,6 +52,8 @@ private slots:
     void keysOfTheMessageBox_data();
     void keysOfTheMessageBox();
     void counterAndStoredMessage();
+    void textIsKeptAsTheBoxHoldsIt_data();
+    void textIsKeptAsTheBoxHoldsIt();
     void savedMessageComesBackOnlyWhenKept_data();
     void savedMessageComesBackOnlyWhenKept();
     void rightClickSelectsTheNodeAndOpensTheMenu();
@@ -62,6 +65,7 @@ private slots:
     void conversationScrolledToNewest();
     void replyMarksSortsAndRefreshes();
     void waitingReplyRingsOnRebuildNotOnSearch();
+    void replyForAContactTheSearchHidesRingsAtOnce();
     void messageFileLoadSaveClear();
     void failedLoadKeepsTheText();
     void accountPageUrl_data();
@@ -422,6 +426,29 @@ void TestMessageCenterPage::counterAndStoredMessage()
     QCOMPARE(user->message, QString(153, QLatin1Char('x')) + QStringLiteral("\r\n"));
 }
 
+void TestMessageCenterPage::textIsKeptAsTheBoxHoldsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("no-break space") << QStringLiteral("8\u00a0pm") << QStringLiteral("8\u00a0pm");
+    QTest::newRow("line separator")
+        << QStringLiteral("one\u2028two") << QStringLiteral("one\u2028two");
+    QTest::newRow("line break") << QStringLiteral("one\ntwo") << QStringLiteral("one\r\ntwo");
+}
+
+void TestMessageCenterPage::textIsKeptAsTheBoxHoldsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    typeMessage(text);
+    QCOMPARE(m_client->settings->currentUser()->message, stored);
+    // Outside ASCII the limits are 70 and 67; "alice" costs 7 of them.
+    const bool ascii =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; });
+    QCOMPARE(m_page->findChild<QLabel *>(QStringLiteral("lSymbols"))->text(),
+             QStringLiteral("%1/%2").arg(stored.size()).arg(ascii ? 153 : 63));
+}
+
 void TestMessageCenterPage::savedMessageComesBackOnlyWhenKept_data()
 {
     QTest::addColumn<bool>("keep");
@@ -703,6 +730,34 @@ void TestMessageCenterPage::waitingReplyRingsOnRebuildNotOnSearch()
     m_client->settings->generalSettings.sound = false;
     m_page->RebuildTree();
     QCOMPARE(rang.size(), 2);
+}
+
+void TestMessageCenterPage::replyForAContactTheSearchHidesRingsAtOnce()
+{
+    m_client->settings->generalSettings.sound = true;
+    QSignalSpy unread(m_page.get(), &MessageCenterPage::unreadRepliesChanged);
+    QSignalSpy rang(m_page.get(), &MessageCenterPage::replySoundPlayed);
+    auto *filter = m_page->findChild<QLineEdit *>(QStringLiteral("EditFilter"));
+    QTest::keyClicks(filter, QStringLiteral("bo"));
+    QCOMPARE(contactLabels(), QStringList({QStringLiteral("Bob")}));
+
+    ReplyData reply;
+    reply.id = 56;
+    reply.time = QString::number(QDateTime(QDate(2026, 12, 15), QTime(11, 0)).toSecsSinceEpoch());
+    reply.contactId = QStringLiteral("5");
+    reply.text = QStringLiteral("Back soon");
+    QVERIFY(m_client->history->AttachReply(reply));
+
+    // Heard and blinking now, not at the next rebuild.
+    QCOMPARE(rang.size(), 1);
+    QCOMPARE(unread.size(), 1);
+    QCOMPARE(unread.last().at(0).toBool(), true);
+    QVERIFY(m_page->unreadRepliesPending());
+
+    // Once the search is cleared, Dora shows the mark.
+    filter->clear();
+    QCOMPARE(image(QStringLiteral("Root/Friends/Dora")), int(ContactTreeModel::UnreadUnticked));
+    QCOMPARE(rang.size(), 1);
 }
 
 // --- message files ----------------------------------------------------------------

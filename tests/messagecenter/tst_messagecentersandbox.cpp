@@ -39,6 +39,7 @@ private slots:
     void refusedSendKeepsHistories();
     void replyArrivesThroughRefresh();
     void serviceTextsAreShownAsText();
+    void noBreakSpaceIsSentAndKeptAsTyped();
 
 private:
     QModelIndex node(const QString &path) const;
@@ -245,6 +246,42 @@ void TestMessageCenterSandbox::serviceTextsAreShownAsText()
     for (const char *address : {"javascript:alert(1)", "file:///etc/passwd"})
         emit m_view->anchorClicked(QUrl(QString::fromLatin1(address)));
     QVERIFY(m_client->feedback.calls.filter(QStringLiteral("open:")).isEmpty());
+}
+
+void TestMessageCenterSandbox::noBreakSpaceIsSentAndKeptAsTyped()
+{
+    // A no-break space, as people type one between a number and its unit.
+    const QString text = QStringLiteral("At 8\u00a0pm");
+    m_tree->expand(node(QStringLiteral("Root/Family")));
+    clickImage(QStringLiteral("Root/Family/Dad"));
+    m_memo->setFocus();
+    QTest::keyClicks(m_memo, text);
+
+    // Counted with the limits of text outside ASCII: 70 less the demo user's 4 + 2.
+    QCOMPARE(m_page->findChild<QLabel *>(QStringLiteral("lSymbols"))->text(),
+             QStringLiteral("7/64"));
+    QCOMPARE(m_client->settings->currentUser()->message, text);
+
+    QVERIFY(m_send->isEnabled());
+    QTest::mouseClick(m_send, Qt::LeftButton);
+    const QList<SandboxFixture::LoggedRequest> sends =
+        m_sandbox.requests(QStringLiteral("send_sms"));
+    QCOMPARE(sends.size(), 1);
+    QCOMPARE(valuesOf(sends.first().body).value(QStringLiteral("text")), text);
+
+    ContactData reread;
+    reread.id = 1002;
+    reread.isGroup = false;
+    m_client->history->LoadHistory(reread);
+    QVERIFY(reread.messages.size() > 0);
+    QCOMPARE(reread.messages.recordAt(reread.messages.size() - 1)->text, text);
+
+    // And the unsent text comes back from the settings file as it was.
+    QVERIFY(m_client->settings->Save());
+    OvikSettings written(m_client->session.DataFolder, m_client->session.codePage,
+                         &m_client->passwords, false);
+    QVERIFY(written.FindUser(demo));
+    QCOMPARE(written.FindUser(demo)->message, text);
 }
 
 QTEST_MAIN(TestMessageCenterSandbox)

@@ -243,7 +243,8 @@ void TestMessageHistory::replyWithoutContact_data()
     QTest::newRow("unknown contact") << 7 << QStringLiteral("99");
     QTest::newRow("reply id 0") << 0 << QStringLiteral("5");
     QTest::newRow("contact id not a number") << 7 << QStringLiteral("abc");
-    QTest::newRow("contact id with trailing letters") << 7 << QStringLiteral("5abc");
+    QTest::newRow("unknown contact with trailing letters") << 7 << QStringLiteral("99abc");
+    QTest::newRow("contact id after a blank") << 7 << QStringLiteral(" 5");
     QTest::newRow("a group's id") << 7 << QStringLiteral("8");
 }
 
@@ -308,9 +309,13 @@ void TestMessageHistory::replyLines_data()
                    Entry{QStringLiteral("3"), 3, 5000u, QStringLiteral("ho")},
                    Entry{QStringLiteral("4"), 4, 5000u, QStringLiteral("hu")}};
     QTest::newRow("unknown contacts are listed only")
-        << QStringList{QStringLiteral("5\t100\t99\thi"), QStringLiteral("6\t100\t5x\thi"),
+        << QStringList{QStringLiteral("5\t100\t99\thi"), QStringLiteral("6\t100\t99x\thi"),
                        QStringLiteral("7\t100\t\thi")}
         << QStringList{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")} << Entries();
+    // As the synchronisation decides whether the contact is known: by the leading digits.
+    QTest::newRow("contact field read by its leading digits")
+        << QStringList{QStringLiteral("9\t100\t5x\thi")} << QStringList{QStringLiteral("9")}
+        << Entries{Entry{QStringLiteral("9"), 9, 100u, QStringLiteral("hi")}};
     QTest::newRow("empty text") << QStringList{QStringLiteral("8\t100\t5\t")}
                                 << QStringList{QStringLiteral("8")}
                                 << Entries{Entry{QStringLiteral("8"), 8, 100u, QString()}};

@@ -35,6 +35,7 @@ private slots:
     void queuedReplyArrivesUnreadAndFlagged();
     void replyFromAContactMadeElsewhereReadsTheContactsOnce();
     void stillUnknownContactAsksAgainPerLine();
+    void contactFieldIsReadByItsLeadingDigits();
     void answerWithoutLinesAsksNoBalance();
     void periodicResults_data();
     void periodicResults();
@@ -216,6 +217,26 @@ void TestReplySync::stillUnknownContactAsksAgainPerLine()
     QVERIFY(!QFile::exists(HistoryFilePath(m_client->session.DataFolder, 77777)));
 }
 
+void TestReplySync::contactFieldIsReadByItsLeadingDigits()
+{
+    ContactData *dad = contact(1002);
+    const qsizetype before = dad->messages.size();
+    QVERIFY(m_client->sandbox.forceAnswer(QStringLiteral("get_replies"), QStringLiteral("E_OK"),
+                                          {QStringLiteral("9101\t1700000000\t1002x\tSee you")}));
+
+    QCOMPARE(sync().Run(&m_client->window), QStringLiteral("E_OK"));
+
+    // Contact 1002 is known, so the contacts are not read again, and the reply is his.
+    QCOMPARE(m_client->commandsSent(),
+             (QStringList{QStringLiteral("get_replies"), QStringLiteral("get_balance")}));
+    QCOMPARE(dad->messages.size(), before + 1);
+    QCOMPARE(dad->messages.recordAt(before)->id, 9101);
+    QCOMPARE(dad->messages.recordAt(before)->text, QStringLiteral("See you"));
+    QVERIFY(dad->hasUnread);
+    QCOMPARE(m_client->flagged, QList<qint32>{1002});
+    QCOMPARE(historyFile(1002), FormatHistory(dad->messages, m_client->session.codePage));
+}
+
 void TestReplySync::answerWithoutLinesAsksNoBalance()
 {
     QCOMPARE(sync().Run(&m_client->window), QStringLiteral("E_OK"));
@@ -334,7 +355,7 @@ void TestReplySync::leadingContactId_data()
 void TestReplySync::leadingContactId()
 {
     QFETCH(QString, field);
-    QTEST(ReplySync::leadingContactId(field), "id");
+    QTEST(MessageHistory::leadingContactId(field), "id");
 }
 
 QTEST_GUILESS_MAIN(TestReplySync)

@@ -108,17 +108,23 @@ void TestSignInFlow::failureEndsTheChain_data()
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("result");
+    // A disabled service lets the user in only when it is the reply service: from any
+    // earlier step it is a failed sign-in like every other code.
     const QStringList codes{QStringLiteral("E_SEQUENCE"), QStringLiteral("E_PASSWORD"),
-                            QStringLiteral("E_SUSPENDED"), QStringLiteral("SOMETHING_ELSE")};
+                            QStringLiteral("E_SUSPENDED"), QStringLiteral("E_SERVICE_DISABLED"),
+                            QStringLiteral("SOMETHING_ELSE")};
     for (int step = 0; step < chain.size() - 1; ++step) {
         for (const QString &code : codes) {
             QTest::addRow("%s %s", qPrintable(chain.at(step)), qPrintable(code))
                 << step << code << code;
         }
     }
-    // Replies are the last step: a disabled service lets the user in.
+    // Replies are the last step: a lost session still fails, a disabled reply service
+    // lets the user in.
     QTest::newRow("get_replies E_SEQUENCE") << 5 << QStringLiteral("E_SEQUENCE")
                                             << QStringLiteral("E_SEQUENCE");
+    QTest::newRow("get_replies E_SERVICE_DISABLED")
+        << 5 << QStringLiteral("E_SERVICE_DISABLED") << QStringLiteral("E_OK");
 }
 
 void TestSignInFlow::failureEndsTheChain()

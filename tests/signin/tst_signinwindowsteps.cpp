@@ -31,7 +31,8 @@ public:
         return signInAs.isEmpty() ? Cancel : OK;
     }
     void SetSignInCaption(const QString &caption) override { calls << QStringLiteral("signin caption:") + caption; }
-    void SetMainCaption(const QString &caption) override { calls << QStringLiteral("main caption:") + caption; }
+    void SetMainCaptionToTitle() override { calls << QStringLiteral("main title"); }
+    void RestoreMainCaption() override { calls << QStringLiteral("main caption"); }
     void ClearTree() override { calls << QStringLiteral("clear tree"); }
     void RefreshAfterSignIn() override { calls << QStringLiteral("refresh"); }
     void FillFromSettings() override { calls << QStringLiteral("fill"); }
@@ -84,14 +85,13 @@ void TestSignInWindowSteps::steps_data()
         << QStringList{QStringLiteral("signin caption:") + title, QStringLiteral("show")} << false;
     QTest::newRow("again, signed in")
         << true << QStringLiteral("alice") << int(SignInWindowHost::OK)
-        << QStringList{QStringLiteral("clear tree"), QStringLiteral("main caption:") + title,
-                       QStringLiteral("show"),
-                       QStringLiteral("main caption:") + title + QStringLiteral(" - alice"),
-                       QStringLiteral("refresh"), QStringLiteral("fill")}
+        << QStringList{QStringLiteral("clear tree"), QStringLiteral("main title"),
+                       QStringLiteral("show"),       QStringLiteral("main caption"),
+                       QStringLiteral("refresh"),    QStringLiteral("fill")}
         << false;
     QTest::newRow("again, cancelled ends the program")
         << true << QString() << int(SignInWindowHost::Cancel)
-        << QStringList{QStringLiteral("clear tree"), QStringLiteral("main caption:") + title,
+        << QStringList{QStringLiteral("clear tree"), QStringLiteral("main title"),
                        QStringLiteral("show"), QStringLiteral("close main:exit")}
         << true;
 }

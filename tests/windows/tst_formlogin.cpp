@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 const QString demo = QString::fromLatin1(SandboxFixture::demoLogin);
 const QString demoPassword = QString::fromLatin1(SandboxFixture::demoPassword);
@@ -40,6 +42,8 @@ private slots:
     void ctrlTabFlipsPages();
     void registerOpensRegistrationPage();
     void focusGoesToFirstEmptyField();
+    void tabGoesFromLoginToPassword();
+    void altDownOpensUserList();
     void noMinimizeButtonAfterFirstClose();
     void welcomeOnFirstShowingOnly();
     void passwordStoreNoticeOnce();
@@ -49,8 +53,10 @@ private:
     JButton *button(const char *name) const;
     QCheckBox *savePassword() const;
     void makeWindow();
-    // Opens the user list, picks the item captioned `pick` (if any) and returns the
-    // captions in menu order.
+    // Opens the user list with `open`, picks the item captioned `pick` (if any) and
+    // returns the captions in menu order; none when no list came up.
+    QStringList openUserList(const QString &pick, const std::function<void()> &open);
+    // The same, opened with a click on the button beside the login.
     QStringList openUserList(const QString &pick);
 
     SandboxFixture m_sandbox;
@@ -122,17 +128,25 @@ void TestFormLogin::failedSignInShowsNotice_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("suspended");
     QTest::addColumn<bool>("dropConnection");
-    QTest::addColumn<QString>("forcedContacts");
+    QTest::addColumn<QString>("forcedCommand");
+    QTest::addColumn<QString>("forcedCode");
     QTest::addColumn<QString>("notice");
     QTest::newRow("wrong password") << QStringLiteral("nope") << false << false << QString()
-                                    << QString(MessageText::WrongPassword);
-    QTest::newRow("suspended") << demoPassword << true << false << QString()
+                                    << QString() << QString(MessageText::WrongPassword);
+    QTest::newRow("suspended") << demoPassword << true << false << QString() << QString()
                                << QString(MessageText::Suspended);
-    QTest::newRow("no connection") << demoPassword << false << true << QString()
+    QTest::newRow("no connection") << demoPassword << false << true << QString() << QString()
                                    << QString(MessageText::Connection);
-    QTest::newRow("loading step fails") << demoPassword << false << false
-                                        << QStringLiteral("E_SEQUENCE")
-                                        << QString(MessageText::Connection);
+    QTest::newRow("loading step fails")
+        << demoPassword << false << false << QStringLiteral("get_contacts")
+        << QStringLiteral("E_SEQUENCE") << QString(MessageText::Connection);
+    // Only the reply service may be off for a sign-in to succeed.
+    QTest::newRow("login says service disabled")
+        << demoPassword << false << false << QStringLiteral("login")
+        << QStringLiteral("E_SERVICE_DISABLED") << QString(MessageText::Connection);
+    QTest::newRow("balance says service disabled")
+        << demoPassword << false << false << QStringLiteral("get_balance")
+        << QStringLiteral("E_SERVICE_DISABLED") << QString(MessageText::Connection);
 }
 
 void TestFormLogin::failedSignInShowsNotice()
@@ -140,7 +154,8 @@ void TestFormLogin::failedSignInShowsNotice()
     QFETCH(QString, password);
     QFETCH(bool, suspended);
     QFETCH(bool, dropConnection);
-    QFETCH(QString, forcedContacts);
+    QFETCH(QString, forcedCommand);
+    QFETCH(QString, forcedCode);
     QFETCH(QString, notice);
     if (suspended) {
         SandboxFixture::AccountFields fields;
@@ -149,8 +164,8 @@ void TestFormLogin::failedSignInShowsNotice()
     }
     if (dropConnection)
         QVERIFY(m_sandbox.forceDrop(QStringLiteral("login")));
-    if (!forcedContacts.isEmpty())
-        QVERIFY(m_sandbox.forceAnswer(QStringLiteral("get_contacts"), forcedContacts));
+    if (!forcedCommand.isEmpty())
+        QVERIFY(m_sandbox.forceAnswer(forcedCommand, forcedCode));
 
     makeWindow();
     m_window->show();
@@ -160,6 +175,7 @@ void TestFormLogin::failedSignInShowsNotice()
 
     QCOMPARE(m_client->feedback.notices, QStringList{notice});
     QCOMPARE(m_client->feedback.noticeOwners.value(0), m_window.get());
+    QCOMPARE(m_window->result(), int(QDialog::Rejected));
     // The window stays, with what was typed, ready for another try.
     QVERIFY(m_window->isVisible());
     QVERIFY(m_window->isEnabled());
@@ -201,6 +217,11 @@ void TestFormLogin::lastUserFillsFields()
 
 QStringList TestFormLogin::openUserList(const QString &pick)
 {
+    return openUserList(pick, [this] { QTest::mouseClick(button("more"), Qt::LeftButton); });
+}
+
+QStringList TestFormLogin::openUserList(const QString &pick, const std::function<void()> &open)
+{
     QStringList captions;
     QTimer::singleShot(0, m_window.get(), [&] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -216,7 +237,7 @@ QStringList TestFormLogin::openUserList(const QString &pick)
         if (chosen)
             chosen->trigger();
     });
-    QTest::mouseClick(button("more"), Qt::LeftButton);
+    open();
     return captions;
 }
 
@@ -228,6 +249,8 @@ void TestFormLogin::userListIsSortedAndPicks()
     bob->savePassword = true;
     bob->password = QStringLiteral("bobs");
     settings.SelectUser(QStringLiteral("Alice"));
+    // Someone else is the current user, so that picking Alice could change it.
+    settings.SelectUser(QStringLiteral("zed"));
     settings.generalSettings.user.clear();
     makeWindow();
     m_window->show();
@@ -247,7 +270,7 @@ void TestFormLogin::userListIsSortedAndPicks()
     QCOMPARE(edit("EditPass")->text(), QString());
     QVERIFY(!savePassword()->isChecked());
     // Picking only fills the fields; the current user changes at a sign-in.
-    QCOMPARE(settings.currentUser()->name, QStringLiteral("Alice"));
+    QCOMPARE(settings.currentUser()->name, QStringLiteral("zed"));
     QVERIFY(m_sandbox.requests().isEmpty());
 }
 
@@ -306,6 +329,51 @@ void TestFormLogin::focusGoesToFirstEmptyField()
     makeWindow();
     m_window->show();
     QCOMPARE(m_window->focusWidget(), edit("EditPass"));
+}
+
+void TestFormLogin::tabGoesFromLoginToPassword()
+{
+    makeWindow();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(m_window->focusWidget(), edit("EditLogin"));
+
+    QStringList forward;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(m_window->focusWidget(), Qt::Key_Tab);
+        forward << m_window->focusWidget()->objectName();
+    }
+    QCOMPARE(forward, (QStringList{QStringLiteral("EditPass"), QStringLiteral("CheckBox1"),
+                                   QStringLiteral("JButton1"), QStringLiteral("JButton3")}));
+
+    QStringList backward;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(m_window->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward << m_window->focusWidget()->objectName();
+    }
+    QCOMPARE(backward, (QStringList{QStringLiteral("JButton1"), QStringLiteral("CheckBox1"),
+                                    QStringLiteral("EditPass"), QStringLiteral("EditLogin")}));
+}
+
+void TestFormLogin::altDownOpensUserList()
+{
+    OvikSettings &settings = *m_client->settings;
+    UserSettings *bob = settings.SelectUser(QStringLiteral("bob"));
+    bob->savePassword = true;
+    bob->password = QStringLiteral("bobs");
+    settings.SelectUser(QStringLiteral("Alice"));
+    settings.generalSettings.user.clear();
+    makeWindow();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(m_window->focusWidget(), edit("EditLogin"));
+
+    const QStringList captions = openUserList(QStringLiteral("bob"), [this] {
+        QTest::keyClick(edit("EditLogin"), Qt::Key_Down, Qt::AltModifier);
+    });
+    QCOMPARE(captions, (QStringList{QStringLiteral("Alice"), QStringLiteral("bob")}));
+    QCOMPARE(edit("EditLogin")->text(), QStringLiteral("bob"));
+    QCOMPARE(edit("EditPass")->text(), QStringLiteral("bobs"));
 }
 
 void TestFormLogin::noMinimizeButtonAfterFirstClose()

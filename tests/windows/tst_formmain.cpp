@@ -6,6 +6,8 @@
 
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
+#include "ui/signinhost.h"
+#include "ui/tformlogin.h"
 #include "ui/tformmain.h"
 #include "ui/tframecontrolpanel.h"
 #include "ui/tframehome.h"
@@ -15,13 +17,38 @@
 #include "ui/widgets/toolbar.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 const QString demo = QString::fromLatin1(SandboxFixture::demoLogin);
 const QString demoPassword = QString::fromLatin1(SandboxFixture::demoPassword);
+
+// Runs an action from inside a window's own loop once the window shows.
+class WhenShown : public QObject
+{
+public:
+    WhenShown(QWidget *window, std::function<void()> action) : m_action(std::move(action))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            QTimer::singleShot(0, watched, m_action);
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
 } // namespace
 
 class TestFormMain : public QObject
@@ -51,6 +78,8 @@ private slots:
     void blinkingWhileRepliesUnread();
     void sizeFromAndToSettings();
     void endOfDesktopSession();
+    void captionSurvivesSigningInAgain_data();
+    void captionSurvivesSigningInAgain();
 
 private:
     void signIn();
@@ -425,6 +454,49 @@ void TestFormMain::endOfDesktopSession()
     window.close();
     QCOMPARE(closes.size(), 1);
     QCOMPARE(m_questions, 0);
+}
+
+void TestFormMain::captionSurvivesSigningInAgain_data()
+{
+    QTest::addColumn<bool>("plus");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("ordinary account") << false << QStringLiteral("OvikClient v1.0.0.0");
+    QTest::newRow("Plus account") << true << QStringLiteral("OvikClient Plus v1.0.0.0");
+}
+
+void TestFormMain::captionSurvivesSigningInAgain()
+{
+    QFETCH(bool, plus);
+    QFETCH(QString, title);
+    SandboxFixture::AccountFields fields;
+    fields.plus = plus;
+    QVERIFY(m_sandbox.setAccount(demo, fields));
+    TFormMain &window = makeWindow();
+    const QString caption = title + QStringLiteral(" - @demo");
+    QCOMPARE(window.windowTitle(), caption);
+    const QString trayHint = window.trayIcon()->toolTip();
+
+    // The session is lost: the sign-in window comes back and the user signs in again.
+    TFormLogin login(*m_client->context);
+    SignInHost host(login);
+    host.setMainWindow(&window);
+    m_client->signIn->setHost(&host);
+    QString captionWhileSigningIn;
+    WhenShown signInAgain(&login, [&] {
+        captionWhileSigningIn = window.windowTitle();
+        login.findChild<QLineEdit *>(QStringLiteral("EditPass"))->setText(demoPassword);
+        login.JDropDownButton1Click();
+        if (login.isVisible())
+            login.reject(); // failed: end the loop, the checks below say why
+    });
+    const bool signedIn = m_client->signIn->ReSignInOrExit();
+    m_client->signIn->setHost(nullptr);
+    QVERIFY(signedIn);
+    QVERIFY(m_client->feedback.notices.isEmpty());
+
+    QCOMPARE(captionWhileSigningIn, title);
+    QCOMPARE(window.windowTitle(), caption);
+    QCOMPARE(window.trayIcon()->toolTip(), trayHint);
 }
 
 QTEST_MAIN(TestFormMain)

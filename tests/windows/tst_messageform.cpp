@@ -31,19 +31,37 @@ static int widestLine(const QFontMetrics &metrics, const QString &text)
     return widest;
 }
 
+// Every notice the program shows for a command's result.
+static const QLatin1String notices[] = {
+    MessageText::LostSession,         MessageText::Connection,
+    MessageText::Suspended,           MessageText::WrongPassword,
+    MessageText::RepliesDisabled,     MessageText::MessageSent,
+    MessageText::MessageNotSent,      MessageText::SmsLimitOut,
+    MessageText::MassSendingDisabled, MessageText::TooManyRecipients,
+    MessageText::MustBeOneRecipient,  MessageText::NewestVersion,
+};
+
 void TestMessageForm::widthFollowsLongestLine_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("short") << QStringLiteral("Done.");
-    QTest::newRow("two lines") << QString(MessageText::SmsLimitOut);
-    QTest::newRow("longest") << QString(MessageText::TooManyRecipients);
+    QTest::addColumn<bool>("longest");
+    QTest::newRow("short") << QStringLiteral("Done.") << false;
+    QTest::newRow("two lines") << QString(MessageText::SmsLimitOut) << false;
+    QTest::newRow("broadcast add-on") << QString(MessageText::TooManyRecipients) << false;
+    QTest::newRow("longest") << QString(MessageText::LostSession) << true;
 }
 
 void TestMessageForm::widthFollowsLongestLine()
 {
     QFETCH(QString, text);
+    QFETCH(bool, longest);
     TMessageForm box;
     box.setMessage(text);
+    if (longest) {
+        const QFontMetrics metrics = box.label()->fontMetrics();
+        for (const QLatin1String notice : notices)
+            QVERIFY2(widestLine(metrics, notice) <= widestLine(metrics, text), notice.data());
+    }
     QVERIFY(box.label()->width() >= widestLine(box.label()->fontMetrics(), text));
     QCOMPARE(box.width(), std::max(200, box.label()->width() + 32));
     // Text and button stay centred.
@@ -78,8 +96,15 @@ void TestMessageForm::noticeIsModalAndClosesWithOk()
     QString caption;
     QTimer::singleShot(0, &owner, [&] {
         auto *box = qobject_cast<TMessageForm *>(QApplication::activeModalWidget());
-        if (!box)
+        if (!box) {
+            // Whatever holds the call up is closed, so that the checks below fail now
+            // instead of the test running out of time.
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QDialog *>(window))
+                    dialog->reject();
+            }
             return;
+        }
         shownText = box->label()->text();
         caption = box->windowTitle();
         QTest::mouseClick(box->okButton(), Qt::LeftButton);

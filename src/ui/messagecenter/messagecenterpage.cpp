@@ -519,7 +519,7 @@ void MessageCenterPage::RefreshAfterSignIn()
     const UserSettings *user = m_context.settings.currentUser();
     // Put back only when it differs, as the text box would: the same text is no change,
     // and the counter keeps showing "0" until there is one.
-    if (user && user->autoSaveMessage && asMemoText(user->message) != m_memo->toPlainText())
+    if (user && user->autoSaveMessage && asMemoText(user->message) != m_memo->messageText())
         m_memo->setPlainText(asMemoText(user->message));
 }
 
@@ -756,7 +756,7 @@ void MessageCenterPage::Label2Click()
 
 void MessageCenterPage::MemoMessageChange()
 {
-    const QString text = m_memo->toPlainText();
+    const QString text = m_memo->messageText();
     UserSettings *user = m_context.settings.currentUser();
     m_symbols->setText(CounterText(CountMessage(text, user ? user->name : QString())));
     if (user)
@@ -766,7 +766,7 @@ void MessageCenterPage::MemoMessageChange()
 
 void MessageCenterPage::UpdateSendButton(bool anyTicked)
 {
-    const QString text = m_memo->toPlainText();
+    const QString text = m_memo->messageText();
     m_sendButton->setEnabled(SendButtonEnabled(anyTicked || m_model->hasTickedContact(), text));
 }
 
@@ -778,7 +778,7 @@ void MessageCenterPage::MemoMessageEnter()
 
 void MessageCenterPage::ButtonSendClick()
 {
-    const QString text = m_memo->toPlainText();
+    const QString text = m_memo->messageText();
     if (text.isEmpty())
         return;
     m_sendFlow->Send(window(), m_model->recipientIds(), text);
@@ -817,7 +817,7 @@ void MessageCenterPage::Savetofile1Click()
     const QString path = chooseFile(true);
     if (path.isEmpty())
         return;
-    if (!m_messageFile.save(path, m_memo->toPlainText()))
+    if (!m_messageFile.save(path, m_memo->messageText()))
         m_context.feedback.ShowNotice(window(), m_messageFile.errorString());
 }
 

@@ -1,10 +1,20 @@
 #include "messagememo.h"
 
 #include <QKeyEvent>
+#include <QTextDocument>
 
 MessageMemo::MessageMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
+}
+
+QString MessageMemo::messageText() const
+{
+    // The document keeps a paragraph separator between its lines and nothing else
+    // there: a U+2029 that came in became a line break when it was inserted.
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
 }
 
 void MessageMemo::keyPressEvent(QKeyEvent *e)
