@@ -10,9 +10,11 @@
 #include "protocol/commandchannel.h"
 #include "settings/keychainpasswordstore.h"
 #include "settings/oviksettings.h"
+#include "signin/settingsproxy.h"
 #include "signin/sharedstate.h"
 #include "signin/signinflow.h"
 #include "signin/updatecheck.h"
+#include "ui/dialogs/programdialogs.h"
 #include "ui/signinhost.h"
 #include "ui/tformlogin.h"
 #include "ui/tformmain.h"
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -38,11 +41,7 @@ CommandChannel::Config channelConfig(const Session &session, const OvikSettings 
     config.extraCa = CommandChannel::builtInCa();
     config.userAgent = QStringLiteral("OvikClient/") + session.AppVersion;
     // Read at every request, so a changed connection setting counts from the next one.
-    config.proxy = [&settings] {
-        const ProxySettings &proxy = settings.proxySettings;
-        return CommandChannel::ProxyConfig{proxy.proxy, proxy.host, proxy.port,
-                                           proxy.auth,  proxy.user, proxy.password};
-    };
+    config.proxy = SettingsProxy::reader(settings);
     return config;
 }
 
@@ -88,8 +87,24 @@ int run(int argc, char **argv)
     feedback.setSignInFlow(&signIn);
     ReplySync replySync(session, channel, feedback, history);
 
-    UiContext context{session,     state.settings(), channel,    feedback, signIn, history,
-                      updateCheck, webUrl,           &replySync, &hints,   {}};
+    // The contact dialog belongs to the main window, which comes only after the first
+    // sign-in; the dialogs ask for it when they are used.
+    QPointer<QWidget> mainWindow;
+    ProgramDialogs dialogs(session, state.settings(), feedback,
+                           [&mainWindow] { return mainWindow.data(); });
+
+    UiContext context{session,
+                      state.settings(),
+                      channel,
+                      feedback,
+                      signIn,
+                      history,
+                      updateCheck,
+                      webUrl,
+                      &replySync,
+                      &hints,
+                      [&dialogs](QWidget *owner) { dialogs.OpenConnectionDialog(owner); },
+                      &dialogs};
 
     TFormLogin login(context);
     SignInHost host(login);
@@ -110,6 +125,7 @@ int run(int argc, char **argv)
 
     if (signIn.RunSignInWindow(false) == SignInWindowHost::OK) {
         TFormMain main(context);
+        mainWindow = &main;
         host.setMainWindow(&main);
         main.setFreeSharedState([&state] { state.FreeSharedState(); });
         QObject::connect(&main, &TFormMain::closed, &app, &QCoreApplication::quit,

@@ -6,12 +6,13 @@
 #include "protocol/resultcodes.h"
 #include "settings/oviksettings.h"
 #include "signin/signinflow.h"
-#include "ui/arrowbutton.h"
-#include "ui/picturestrip.h"
 #include "ui/tformwelcome.h"
 #include "ui/uiresources.h"
+#include "ui/widgets/arrowbutton.h"
+#include "ui/widgets/editlook.h"
 #include "ui/widgets/jbutton.h"
 #include "ui/widgets/ownerdrawnmenu.h"
+#include "ui/widgets/picturestrip.h"
 #include "ui/widgets/toolbar.h"
 #include "ui/widgets/toolbardata.h"
 #include "ui/widgets/uifont.h"
@@ -27,11 +28,6 @@
 namespace {
 constexpr int ClientWidth = 266;
 constexpr int ClientHeight = 303;
-
-const QString editStyle = QStringLiteral(
-    "QLineEdit { background: rgb(249, 249, 250); border: 1px solid rgb(191, 209, 234);"
-    " padding-left: 2px; lineedit-password-character: 42; }"
-    "QLineEdit:focus { border-color: rgb(91, 144, 196); }");
 
 QWidget *whitePanel(QWidget *parent, const QString &name, const QRect &geometry)
 {
@@ -66,7 +62,7 @@ QLineEdit *edit(QWidget *parent, const QString &name, const QRect &geometry)
 {
     auto *result = new QLineEdit(parent);
     result->setObjectName(name);
-    result->setStyleSheet(editStyle);
+    EditLook::apply(result);
     result->setGeometry(geometry);
     return result;
 }

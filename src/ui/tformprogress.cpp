@@ -1,6 +1,6 @@
 #include "tformprogress.h"
 
-#include "ui/picturestrip.h"
+#include "ui/widgets/picturestrip.h"
 #include "ui/widgets/uifont.h"
 
 #include <QCloseEvent>

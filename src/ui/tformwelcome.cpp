@@ -1,8 +1,8 @@
 #include "tformwelcome.h"
 
-#include "ui/picturestrip.h"
 #include "ui/uiresources.h"
 #include "ui/widgets/jbutton.h"
+#include "ui/widgets/picturestrip.h"
 #include "ui/widgets/uifont.h"
 #include "ui/widgets/widgetresources.h"
 
@@ -42,7 +42,7 @@ TFormWelcome::TFormWelcome(const QString &appVersion, QWidget *parent)
     UiFont::applyWindowLook(this);
     setFixedSize(310, 288);
 
-    auto *head = new PictureStrip(QStringLiteral("welcome-top"), this);
+    auto *head = new PictureStrip(QStringLiteral("window-head"), this);
     head->setObjectName(QStringLiteral("ImageTop"));
     head->setGeometry(0, 0, 310, 80);
     picture(this, QStringLiteral(":/widgets/toolbar/TB_LOGO.svg"), QRect(174, 8, 126, 20),

@@ -1,7 +1,7 @@
 #include "tmessageform.h"
 
-#include "ui/picturestrip.h"
 #include "ui/widgets/jbutton.h"
+#include "ui/widgets/picturestrip.h"
 #include "ui/widgets/uifont.h"
 
 #include <QLabel>

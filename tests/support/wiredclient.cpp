@@ -1,5 +1,7 @@
 #include "support/wiredclient.h"
 
+#include "signin/settingsproxy.h"
+
 WiredClient::WiredClient(const SandboxFixture *sandbox, const QString &dataFolder,
                          const QUrl &offlineWebUrl)
 {
@@ -18,6 +20,8 @@ WiredClient::WiredClient(const SandboxFixture *sandbox, const QString &dataFolde
         config.extraCa = sandbox->caCertificates();
     config.transferTimeoutMs = 10000;
     config.userAgent = QStringLiteral("OvikClient/1.0.0.0");
+    // As the program does: the connection settings count from the next command on.
+    config.proxy = SettingsProxy::reader(*settings);
     webUrl = sandbox ? sandbox->webUrl() : offlineWebUrl;
 
     channel = std::make_unique<CommandChannel>(session, config);

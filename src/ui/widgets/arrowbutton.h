@@ -1,6 +1,7 @@
 #pragma once
 // A small gradient button that shows a down-pointing triangle instead of a caption:
-// the button that opens the sign-in window's user list.
+// the buttons that open the sign-in window's user list and the contact dialog's
+// country list.
 
 #include "ui/widgets/jbutton.h"
 

@@ -1,6 +1,6 @@
 #include "picturestrip.h"
 
-#include "ui/uiresources.h"
+#include "ui/widgets/widgetresources.h"
 
 #include <QPainter>
 
@@ -14,8 +14,10 @@ void PictureStrip::paintEvent(QPaintEvent *)
 {
     // The strips' pictures stretch freely, so they are drawn at the widget's own size.
     const qreal ratio = devicePixelRatioF();
-    if (m_cache.isNull() || m_cache.size() != (QSizeF(size()) * ratio).toSize())
-        m_cache = UiResources::image(m_picture, size(), ratio);
+    if (m_cache.isNull() || m_cache.size() != (QSizeF(size()) * ratio).toSize()) {
+        const QString path = QStringLiteral(":/widgets/strips/%1.svg").arg(m_picture);
+        m_cache = WidgetResources::image(path, size(), ratio);
+    }
     QPainter painter(this);
     painter.drawImage(rect(), m_cache);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A picture stretched over the whole widget: the thin coloured strips along the
-// windows' edges and the head of the welcome dialog.
+// windows' edges and the blue head of the welcome window and the dialogs.
 
 #include <QImage>
 #include <QString>
@@ -11,7 +11,7 @@ class PictureStrip : public QWidget
     Q_OBJECT
 
 public:
-    // `picture` names a picture of UiResources.
+    // `picture` names one of the strips: "strip-top", "strip-bottom", "window-head".
     PictureStrip(const QString &picture, QWidget *parent = nullptr);
 
 protected:

@@ -1,0 +1,70 @@
+#include "programdialogs.h"
+
+#include "settings/oviksettings.h"
+#include "ui/dialogs/tformaddcontact.h"
+#include "ui/dialogs/tformchangepassword.h"
+#include "ui/dialogs/tformgroup.h"
+#include "ui/dialogs/tforminternetoptions.h"
+
+#include <QWidget>
+
+ProgramDialogs::ProgramDialogs(Session &session, OvikSettings &settings, UserFeedback &feedback,
+                               MainWindow mainWindow)
+    : m_session(session), m_settings(settings), m_feedback(feedback),
+      m_mainWindow(std::move(mainWindow))
+{
+}
+
+ProgramDialogs::~ProgramDialogs()
+{
+    // Made while there was no main window to own it: then it is ours.
+    if (m_contactDialog && !m_contactDialog->parent())
+        delete m_contactDialog;
+}
+
+TFormAddContact *ProgramDialogs::contactDialog() const
+{
+    return m_contactDialog;
+}
+
+QWidget *ProgramDialogs::mainWindow() const
+{
+    return m_mainWindow ? m_mainWindow() : nullptr;
+}
+
+bool ProgramDialogs::ExecuteContactDialog(ContactData &record, bool isNew)
+{
+    if (!m_contactDialog)
+        m_contactDialog = new TFormAddContact(m_session, mainWindow());
+    return m_contactDialog->ExecuteContactDialog(record, isNew);
+}
+
+QString ProgramDialogs::ExecuteGroupDialog(bool isNew, const QString &initialName)
+{
+    return TFormGroup::ExecuteGroupDialog(mainWindow(), isNew, initialName);
+}
+
+bool ProgramDialogs::ExecuteChangePasswordDialog(QString &current, QString &newPassword)
+{
+    return TFormChangePassword::ExecuteChangePasswordDialog(m_feedback, mainWindow(), current,
+                                                            newPassword);
+}
+
+PasswordChangeFlow::Outcome ProgramDialogs::ChangePassword(PasswordChangeFlow &flow)
+{
+    const PasswordChangeFlow::Outcome outcome =
+        flow.ChangePassword(mainWindow(), [this](QString &current, QString &newPassword) {
+            return ExecuteChangePasswordDialog(current, newPassword);
+        });
+    // Asked again: a new sign-in may have closed the main window meanwhile.
+    if (QWidget *window = mainWindow(); window && window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+    }
+    return outcome;
+}
+
+void ProgramDialogs::OpenConnectionDialog(QWidget *opener)
+{
+    TFormInternetOptions::Execute(m_settings.proxySettings, opener);
+}

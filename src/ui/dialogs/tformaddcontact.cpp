@@ -1,0 +1,210 @@
+#include "tformaddcontact.h"
+
+#include "core/contactdata.h"
+#include "core/countrydata.h"
+#include "core/session.h"
+#include "ui/dialogs/phoneedit.h"
+#include "ui/widgets/arrowbutton.h"
+#include "ui/widgets/editlook.h"
+#include "ui/widgets/jbutton.h"
+#include "ui/widgets/ownerdrawnmenu.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+
+const QString countryHint = QStringLiteral("Select country");
+const QString phoneHint = QStringLiteral("Please enter area/provider + number");
+
+// A field-coloured box in the edits' frame, holding labels and a borderless edit.
+QFrame *fieldPanel(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; }")
+            .arg(name, EditLook::fieldColor().name(), EditLook::frameColor().name()));
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+} // namespace
+
+TFormAddContact::TFormAddContact(const Session &session, QWidget *parent)
+    : OvikDialog(parent, QStringLiteral("FormAddContact"), QSize(250, 305), 8), m_session(session)
+{
+    setWindowTitle(QStringLiteral("Add contact"));
+    auto *intro =
+        new QLabel(QStringLiteral("To add a contact, fill out all the fields below."), this);
+    intro->setObjectName(QStringLiteral("Label4"));
+    intro->setTextFormat(Qt::PlainText);
+    intro->setWordWrap(true);
+    intro->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    intro->setGeometry(8, 45, 234, 29);
+
+    buildCountryRow();
+
+    addLabel(QStringLiteral("Name:"), QPoint(8, 128), QStringLiteral("Label2"));
+    m_name = addEdit(QStringLiteral("Name"), QRect(8, 144, 235, 21), EditLook::fieldColor());
+    m_name->setToolTip(QStringLiteral("Enter contact name"));
+
+    buildPhoneRow();
+
+    m_block = new QCheckBox(QStringLiteral("Block replies from this contact"), this);
+    m_block->setObjectName(QStringLiteral("Block"));
+    m_block->move(24, 232);
+    // Sized for its caption: where Tahoma is missing the fallback face runs wider.
+    m_block->resize(std::max(170, m_block->sizeHint().width()), 17);
+
+    m_ok =
+        addButton(QStringLiteral("&OK"), QStringLiteral("JButton1"), QRect(86, 267, 75, 22), jmrOk);
+    m_ok->setDefault(true);
+    m_ok->setEnabled(false);
+    JButton *cancel = addButton(QStringLiteral("&Cancel"), QStringLiteral("JButton2"),
+                                QRect(166, 267, 75, 22), jmrCancel);
+    cancel->setCancel(true);
+
+    m_countryMenu = new OwnerDrawnMenu(this);
+    m_countryMenu->setObjectName(QStringLiteral("PopupMenuCountries"));
+}
+
+void TFormAddContact::buildCountryRow()
+{
+    addLabel(QStringLiteral("Country:"), QPoint(8, 80), QStringLiteral("Label6"));
+    QFrame *panel = fieldPanel(this, QStringLiteral("Panel4"), QRect(8, 96, 210, 21));
+    panel->setToolTip(countryHint);
+    m_labelCountry = addLabel(QString(), QPoint(2, 2), QStringLiteral("LabelCountry"), panel);
+    m_labelCountry->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The whole box answers a click, not just the letters of the country.
+    m_labelCountry->setGeometry(2, 2, 206, 17);
+    m_labelCountry->installEventFilter(this);
+
+    m_moreCountries = new ArrowButton(this);
+    m_moreCountries->setObjectName(QStringLiteral("moreCountries"));
+    m_moreCountries->setColors(JButton::programColors());
+    m_moreCountries->setGeometry(218, 96, 24, 20);
+    m_moreCountries->setToolTip(countryHint);
+    connect(m_moreCountries, &JButton::clicked, this, &TFormAddContact::moreCountriesClick);
+}
+
+void TFormAddContact::buildPhoneRow()
+{
+    addLabel(QStringLiteral("Phone:"), QPoint(8, 176), QStringLiteral("Label3"));
+    QFrame *panel = fieldPanel(this, QStringLiteral("Panel2"), QRect(8, 192, 235, 21));
+    panel->setToolTip(phoneHint);
+    // Right-aligned so that the prefix ends just before the digits, however long it is.
+    m_phoneSuffix = addLabel(QString(), QPoint(2, 2), QStringLiteral("LabelPhoneSuffix"), panel);
+    m_phoneSuffix->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_phoneSuffix->setGeometry(2, 2, 76, 16);
+    m_phone = new PhoneEdit(panel);
+    m_phone->setObjectName(QStringLiteral("Phone"));
+    m_phone->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; padding: 0; }")
+                               .arg(EditLook::fieldColor().name()));
+    m_phone->setGeometry(80, 2, 152, 16);
+    m_phone->setToolTip(phoneHint);
+    connect(m_phone, &QLineEdit::textChanged, this, &TFormAddContact::PhoneChange);
+}
+
+QString TFormAddContact::countryCaption(const CountryData &country)
+{
+    return country.name + QStringLiteral(" (") + country.code + QLatin1Char(')');
+}
+
+bool TFormAddContact::ExecuteContactDialog(ContactData &record, bool isNew)
+{
+    setWindowTitle(isNew ? QStringLiteral("Add contact") : QStringLiteral("Edit contact"));
+    m_moreCountries->setFocus();
+    LoadContact(record);
+    const int result = exec();
+    // The record is the caller's; nothing may touch it once the dialog is gone.
+    m_record = nullptr;
+    if (result != jmrOk)
+        return false;
+    record.isGroup = false;
+    record.name = m_name->text().trimmed();
+    record.phone = m_phone->text().trimmed();
+    record.blocked = m_block->isChecked();
+    return true;
+}
+
+void TFormAddContact::LoadContact(ContactData &record)
+{
+    m_record = &record;
+    m_name->setText(record.name);
+    m_phone->setText(record.phone);
+    PhoneChange();
+    m_block->setChecked(record.blocked);
+    SelectCountry(record.country);
+}
+
+void TFormAddContact::SelectCountry(const CountryData *country)
+{
+    if (!country) {
+        for (const auto &entry : m_session.CountryList) {
+            if (entry.record->code == QLatin1String("US")) {
+                country = entry.record;
+                break;
+            }
+        }
+    }
+    if (country) {
+        m_labelCountry->setText(countryCaption(*country));
+        if (m_record)
+            m_record->country = country;
+    } else {
+        // Nothing is chosen: a country left from an earlier contact must not show.
+        m_labelCountry->clear();
+    }
+    UpdatePhonePrefix();
+}
+
+void TFormAddContact::UpdatePhonePrefix()
+{
+    const CountryData *country = m_record ? m_record->country : nullptr;
+    m_phoneSuffix->setText(country ? QStringLiteral("+") + country->phonePrefix : QString());
+}
+
+void TFormAddContact::fillCountryMenu()
+{
+    m_countryMenu->clear();
+    for (const auto &entry : m_session.CountryList) {
+        const CountryData *country = entry.record;
+        // A name is shown as the service spells it: "&" makes no accelerator here.
+        QAction *item = m_countryMenu->addAction(
+            countryCaption(*country).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        connect(item, &QAction::triggered, this, [this, country] { SelectCountry(country); });
+    }
+}
+
+void TFormAddContact::moreCountriesClick()
+{
+    // Built at every opening, so the menu always shows the list the service sent last.
+    fillCountryMenu();
+    if (m_countryMenu->isEmpty())
+        return;
+    OwnerDrawnMenu::execRightAligned(
+        m_countryMenu,
+        m_moreCountries->mapToGlobal(QPoint(m_moreCountries->width(), m_moreCountries->height())));
+}
+
+void TFormAddContact::PhoneChange()
+{
+    // The name may stay empty; a contact needs a phone.
+    m_ok->setEnabled(!m_phone->text().trimmed().isEmpty());
+}
+
+bool TFormAddContact::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_labelCountry && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            m_labelCountry->rect().contains(mouse->position().toPoint())) {
+            moreCountriesClick();
+            return true;
+        }
+    }
+    return OvikDialog::eventFilter(watched, event);
+}
