@@ -49,7 +49,8 @@ public:
         return m_client.signInAsDemo(nullptr) == ResultCode::OK ? OK : Cancel;
     }
     void SetSignInCaption(const QString &) override {}
-    void SetMainCaption(const QString &) override {}
+    void SetMainCaptionToTitle() override {}
+    void RestoreMainCaption() override {}
     void ClearTree() override { m_page.ClearTree(); }
     void RefreshAfterSignIn() override { m_page.RefreshAfterSignIn(); }
     void FillFromSettings() override {}

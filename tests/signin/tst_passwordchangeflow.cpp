@@ -47,7 +47,8 @@ public:
                                                                                          : Cancel;
     }
     void SetSignInCaption(const QString &) override {}
-    void SetMainCaption(const QString &) override {}
+    void SetMainCaptionToTitle() override {}
+    void RestoreMainCaption() override {}
     void ClearTree() override {}
     void RefreshAfterSignIn() override {}
     void FillFromSettings() override {}
