@@ -3,11 +3,11 @@
 // disposal rules, the loop back to the initial picture, the frame intervals, and loads
 // that fail.
 
-#include "gifbuilder.h"
 #include "ppmfile.h"
 
 #include "banners/bannerrotation.h"
 #include "banners/gifanimation.h"
+#include "support/gifbuilder.h"
 
 #include <QFile>
 #include <QTest>

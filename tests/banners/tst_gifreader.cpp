@@ -1,9 +1,8 @@
 // The GIF reader: what it keeps of the screen, the tables, the extensions and the
 // images, and every input it refuses.
 
-#include "gifbuilder.h"
-
 #include "banners/gifreader.h"
+#include "support/gifbuilder.h"
 
 #include <QTest>
 

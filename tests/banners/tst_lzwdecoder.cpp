@@ -1,9 +1,8 @@
 // The LZW decoder on hand-made code streams: code sizes, the string table, the codes
 // the table cannot have, full tables, and where decoding stops or fails.
 
-#include "gifbuilder.h"
-
 #include "banners/lzwdecoder.h"
+#include "support/gifbuilder.h"
 
 #include <QTest>
 
