@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -10,13 +11,13 @@ constexpr int MaxCodeSize = 12;
 constexpr int TableSize = 1 << MaxCodeSize;
 constexpr int NoCode = -1;
 
-// The string table. Each entry knows its length and first index, so a string is
-// written back to front straight into the output, without a stack.
+// The string table. Every string of the table has been written to the output before it
+// is added (a new entry is the previous code's string followed by the first index of
+// the string written after it), so an entry is kept as where that text stands in the
+// output and how long it is, and writing it is a copy within the output.
 struct Table {
-    quint16 prefix[TableSize];
-    quint16 length[TableSize];
-    uchar suffix[TableSize];
-    uchar first[TableSize];
+    qint32 offset[TableSize];
+    qint32 length[TableSize];
 };
 
 // Reads codes least significant bit first, eight bytes at a time where it can.
@@ -63,23 +64,21 @@ private:
     int m_count = 0;
 };
 
-// Writes the string of `code` to out, but only its first `room` indices when it is
-// longer than that; returns how many were written.
-qsizetype writeString(const Table &table, int code, uchar *out, qsizetype room)
+// Copies length indices from out + from to out + to, which lie at least length apart;
+// at most `room` indices may be written from out + to.
+inline void copyString(uchar *out, qsizetype from, qsizetype to, qsizetype length, qsizetype room)
 {
-    const qsizetype length = table.length[code];
-    qsizetype skip = 0;
-    if (length > room)
-        skip = length - room;
-    uchar *end = out + (length - skip);
-    for (; skip > 0; --skip)
-        code = table.prefix[code];
-    uchar *at = end;
-    while (at > out) {
-        *--at = table.suffix[code];
-        code = table.prefix[code];
+    if (length + 8 <= room) {
+        // Eight at a time may write past the string; the room allows for it, and what
+        // lies past it is overwritten by the strings that follow.
+        for (qsizetype i = 0; i < length; i += 8) {
+            quint64 chunk;
+            std::memcpy(&chunk, out + from + i, 8);
+            std::memcpy(out + to + i, &chunk, 8);
+        }
+        return;
     }
-    return end - out;
+    std::memcpy(out + to, out + from, size_t(std::min(length, room)));
 }
 
 } // namespace
@@ -92,12 +91,6 @@ LZWDecoder::Result LZWDecoder::decode(const uchar *data, qsizetype size, int min
     Table table;
     const int clearCode = 1 << minCodeSize;
     const int endCode = clearCode + 1;
-    for (int i = 0; i < clearCode; ++i) {
-        table.prefix[i] = 0;
-        table.length[i] = 1;
-        table.suffix[i] = uchar(i);
-        table.first[i] = uchar(i);
-    }
 
     BitReader bits(data, size);
     int codeSize = minCodeSize + 1;
@@ -105,6 +98,9 @@ LZWDecoder::Result LZWDecoder::decode(const uchar *data, qsizetype size, int min
     // Data that does not open with a clear code starts as if it had one: its first
     // code has no string before it and adds no entry.
     int previous = NoCode;
+    // Where the previous code's string starts in the output, and its length.
+    qsizetype previousAt = 0;
+    qsizetype previousLength = 0;
     qsizetype written = 0;
 
     while (written < count) {
@@ -115,37 +111,50 @@ LZWDecoder::Result LZWDecoder::decode(const uchar *data, qsizetype size, int min
                 result.status = Status::CodeCutShort;
             break;
         }
-        if (code == clearCode) {
+        if (code < clearCode) {
+            // A root: one index.
+            if (previous != NoCode && nextCode < TableSize) {
+                table.offset[nextCode] = qint32(previousAt);
+                table.length[nextCode] = qint32(previousLength + 1);
+                ++nextCode;
+            }
+            previousAt = written;
+            previousLength = 1;
+            out[written++] = uchar(code);
+        } else if (code == clearCode) {
             codeSize = minCodeSize + 1;
             nextCode = endCode + 1;
             previous = NoCode;
             continue;
-        }
-        if (code == endCode)
+        } else if (code == endCode) {
             break;
-        if (previous == NoCode) {
-            if (code < clearCode) {
-                out[written++] = uchar(code);
-                previous = code;
-            }
+        } else if (previous == NoCode || code > nextCode ||
+                   (code == nextCode && nextCode >= TableSize)) {
+            // A code the table cannot have yet: nothing to write.
             continue;
-        }
-        if (code > nextCode || (code == nextCode && nextCode >= TableSize))
-            continue; // a code the table cannot have yet: nothing to write
-        // With a full table nothing is added until the next clear code (a deferred
-        // clear); the codes keep their 12 bits.
-        if (nextCode < TableSize) {
-            const int source = code == nextCode ? previous : code;
-            table.prefix[nextCode] = quint16(previous);
-            table.suffix[nextCode] = table.first[source];
-            table.first[nextCode] = table.first[previous];
-            table.length[nextCode] = quint16(table.length[previous] + 1);
-            ++nextCode;
-        }
-        if (table.length[code] == 1) {
-            out[written++] = table.suffix[code];
         } else {
-            written += writeString(table, code, out + written, count - written);
+            const qsizetype room = count - written;
+            qsizetype length = 0;
+            if (code == nextCode) {
+                // The previous string followed by its own first index.
+                length = previousLength + 1;
+                copyString(out, previousAt, written, previousLength, room);
+                if (previousLength < room)
+                    out[written + previousLength] = out[previousAt];
+            } else {
+                length = table.length[code];
+                copyString(out, table.offset[code], written, length, room);
+            }
+            // With a full table nothing is added until the next clear code (a deferred
+            // clear); the codes keep their 12 bits.
+            if (nextCode < TableSize) {
+                table.offset[nextCode] = qint32(previousAt);
+                table.length[nextCode] = qint32(previousLength + 1);
+                ++nextCode;
+            }
+            previousAt = written;
+            previousLength = length;
+            written += std::min(length, room);
         }
         previous = code;
         if (nextCode == (1 << codeSize) && codeSize < MaxCodeSize)

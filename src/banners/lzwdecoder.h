@@ -21,8 +21,9 @@ public:
     static constexpr int MaxMinCodeSize = 8;
 
     // Decodes data into out[0, count). Decoding stops at the end code, when count
-    // indices are written (the rest of the data is ignored) or when the data is used up;
-    // whatever is not written is left as it was. minCodeSize must lie in
+    // indices are written (the rest of the data is ignored) or when the data is used up.
+    // What out holds after the indices written is unspecified: strings are copied in
+    // wide steps that may run past their end. minCodeSize must lie in
     // [MinCodeSize, MaxMinCodeSize].
     static Result decode(const uchar *data, qsizetype size, int minCodeSize, uchar *out,
                          qsizetype count);

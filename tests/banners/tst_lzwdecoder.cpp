@@ -115,9 +115,8 @@ void TestLzwDecoder::decodes()
         LZWDecoder::decode(reinterpret_cast<const uchar *>(data.constData()), data.size(),
                            minCodeSize, reinterpret_cast<uchar *>(out.data()), count);
     QCOMPARE(result.status == LZWDecoder::Status::CodeCutShort, cutShort);
+    QCOMPARE(result.written, expected.size());
     QCOMPARE(out.left(result.written), expected);
-    // Nothing beyond what was decoded is touched.
-    QCOMPARE(out.mid(result.written), QByteArray(count - result.written, char(0x55)));
 }
 
 void TestLzwDecoder::fullTableKeepsDecoding()
