@@ -34,6 +34,8 @@ void BannerReceiver::start()
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
+    // As for the commands: plain HTTP/1.1, which every banner host speaks.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     if (!m_config.extraCa.isEmpty() && m_url.host() == m_config.trustedHost)
         ssl.addCaCertificates(m_config.extraCa);
