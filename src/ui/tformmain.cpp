@@ -6,6 +6,7 @@
 #include "protocol/commandcatalogue.h"
 #include "protocol/commandchannel.h"
 #include "settings/oviksettings.h"
+#include "ui/bannerarea.h"
 #include "ui/extdataanswer.h"
 #include "ui/messagecenter/messagecenterpage.h"
 #include "ui/tframecontrolpanel.h"
@@ -13,6 +14,7 @@
 #include "ui/tframemessagecenter.h"
 #include "ui/uiresources.h"
 #include "ui/widgets/bannerhintwindow.h"
+#include "ui/widgets/gifcontrol.h"
 #include "ui/widgets/hintinfo.h"
 #include "ui/widgets/hintmanager.h"
 #include "ui/widgets/ownerdrawnmenu.h"
@@ -25,7 +27,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QSessionManager>
@@ -96,8 +97,9 @@ TFormMain::TFormMain(UiContext &context, Options options, QWidget *parent)
 
     RequestExtData();
     if (!m_plusAccount) {
-        m_bannerId = -1;
+        // The built-in banner fills the area until the service's first one is in.
         ShowBuiltInBanner();
+        m_bannerArea->rotation().RequestBanner();
     }
 
     if (m_context.hints)
@@ -133,16 +135,8 @@ void TFormMain::buildLayout()
     pages->setContentsMargins(5, 5, 5, 5);
     layout->addWidget(m_panelContent, 1);
 
-    m_panel2 = whitePanel(this, QStringLiteral("Panel2"));
-    m_panel2->setFixedHeight(80);
-    auto *bannerLayout = new QVBoxLayout(m_panel2);
-    bannerLayout->setContentsMargins(0, 10, 0, 0);
-    m_imageBanner = new QLabel(m_panel2);
-    m_imageBanner->setObjectName(QStringLiteral("ImageBanner"));
-    m_imageBanner->setCursor(Qt::PointingHandCursor);
-    m_imageBanner->installEventFilter(this);
-    bannerLayout->addWidget(m_imageBanner, 0, Qt::AlignHCenter | Qt::AlignTop);
-    layout->addWidget(m_panel2);
+    m_bannerArea = new BannerArea(m_context, m_options.banner, this);
+    layout->addWidget(m_bannerArea);
 
     auto *strip = new PictureStrip(QStringLiteral("strip-bottom"), this);
     strip->setObjectName(QStringLiteral("Image1"));
@@ -247,26 +241,25 @@ void TFormMain::RequestExtData()
     m_frameHome->setCountriesUrl(answer.countriesApplied ? answer.countriesUrl : QString());
     m_defaultClickUrl = answer.defaultClickUrl;
     m_defaultHint = answer.defaultHint;
+    m_bannerArea->rotation().setDefaults(m_defaultClickUrl, m_defaultHint);
     m_context.session.AccountExtData = answer.accountExtData;
     if (!answer.plusAccount)
         return;
     m_plusAccount = true;
     m_applicationTitle = plusTitle + m_context.session.AppVersion;
     applyCaption();
-    m_panel2->hide();
+    m_bannerArea->hide();
     m_frameMessageCenter->SetPlusAccount(true);
 }
 
 void TFormMain::ShowBuiltInBanner()
 {
-    m_bannerId = -1;
-    m_bannerClickUrl = m_defaultClickUrl;
-    m_bannerHint = m_defaultHint;
-    m_imageBanner->setToolTip(m_bannerHint
-                              + (m_bannerHint.isEmpty() ? QString() : QStringLiteral("\n"))
-                              + m_bannerClickUrl);
-    m_imageBanner->setPixmap(QPixmap::fromImage(
-        UiResources::image(QStringLiteral("banner"), QSize(468, 60), devicePixelRatioF())));
+    m_bannerArea->rotation().ShowBuiltInBanner();
+}
+
+QString TFormMain::bannerClickUrl() const
+{
+    return m_bannerArea->rotation().bannerClickUrl();
 }
 
 bool TFormMain::trayAvailable() const
@@ -288,9 +281,9 @@ void TFormMain::SetReplyTimer(int minutes)
 
 void TFormMain::Timer1Timer()
 {
-    if (m_released || !isVisible() || m_plusAccount || !m_bannerRequest)
+    if (m_released || !isVisible() || m_plusAccount)
         return;
-    m_bannerRequest();
+    m_bannerArea->rotation().RequestBanner();
 }
 
 void TFormMain::Timer2Timer()
@@ -377,7 +370,7 @@ void TFormMain::PageChanged(ToolBarData *previous, ToolBarData *current)
 
 void TFormMain::ShowHint(HintInfo *info)
 {
-    if (info->control == m_imageBanner) {
+    if (info->control == m_bannerArea->imageBanner()) {
         info->hintWindowClass = &BannerHintWindow::staticMetaObject;
         return;
     }
@@ -472,16 +465,6 @@ void TFormMain::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     raise();
     activateWindow();
-}
-
-bool TFormMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_imageBanner && event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton)
-            m_context.feedback.OpenWebAddress(QUrl(m_bannerClickUrl));
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TFormMain::ClearTree()

@@ -4,6 +4,7 @@
 // menu, the banner and reply timers, and the close rules (hide to the tray, ask
 // before exiting, end with the desktop session).
 
+#include "banners/bannerrotation.h"
 #include "messaging/messaginghost.h"
 #include "ui/uicontext.h"
 
@@ -16,9 +17,9 @@
 #include <functional>
 #include <memory>
 
+class BannerArea;
 class OwnerDrawnMenu;
 class QAction;
-class QLabel;
 class TFrameControlPanel;
 class TFrameHome;
 class TFrameMessageCenter;
@@ -41,6 +42,8 @@ public:
         std::function<bool()> trayAvailable;
         // The exit question; true lets the window close. Empty: a message box.
         std::function<bool(QWidget *owner)> askExit;
+        // The banner downloads' time-out and size cap.
+        BannerRotation::Config banner;
     };
 
     static QString exitQuestion() { return QStringLiteral("Are you sure you want to exit OvikClient?"); }
@@ -59,7 +62,8 @@ public:
     void applyCaption();
     QString defaultClickUrl() const { return m_defaultClickUrl; }
     QString defaultHint() const { return m_defaultHint; }
-    QString bannerClickUrl() const { return m_bannerClickUrl; }
+    QString bannerClickUrl() const;
+    BannerArea *bannerArea() const { return m_bannerArea; }
 
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
     OwnerDrawnMenu *trayMenu() const { return m_trayMenu; }
@@ -81,8 +85,6 @@ public:
     // The message center's Refresh button: one synchronisation under the busy text
     // "Receiving replies...", skipped like a tick while another one waits.
     void RefreshReplies();
-    // Asks the service for the next banner; set by the banner rotation.
-    void setBannerRequest(std::function<void()> request) { m_bannerRequest = std::move(request); }
     // The built-in banner, pointing to the web site.
     void ShowBuiltInBanner();
 
@@ -124,7 +126,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildLayout();
@@ -143,9 +144,6 @@ private:
     QString m_applicationTitle;
     QString m_defaultClickUrl;
     QString m_defaultHint;
-    int m_bannerId = -1;
-    QString m_bannerClickUrl;
-    QString m_bannerHint;
 
     QIcon m_normalIcon;
     QIcon m_messageIcon;
@@ -154,8 +152,7 @@ private:
 
     ToolBar *m_toolBar = nullptr;
     QWidget *m_panelContent = nullptr;
-    QWidget *m_panel2 = nullptr;
-    QLabel *m_imageBanner = nullptr;
+    BannerArea *m_bannerArea = nullptr;
     TFrameHome *m_frameHome = nullptr;
     TFrameMessageCenter *m_frameMessageCenter = nullptr;
     TFrameControlPanel *m_frameControlPanel = nullptr;
@@ -167,7 +164,6 @@ private:
     QTimer m_timer2;
     QTimer m_blinkTimer;
 
-    std::function<void()> m_bannerRequest;
     std::function<void()> m_freeSharedState;
     bool m_released = false;
     bool m_synchronising = false;

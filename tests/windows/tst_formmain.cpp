@@ -13,6 +13,7 @@
 #include "ui/tframehome.h"
 #include "ui/tframemessagecenter.h"
 #include "ui/messagecenter/messagecenterpage.h"
+#include "ui/widgets/gifcontrol.h"
 #include "ui/widgets/ownerdrawnmenu.h"
 #include "ui/widgets/toolbar.h"
 
@@ -75,6 +76,7 @@ private slots:
     void disabledReplyServiceStopsTimer();
     void slowSynchronisationIsNotEnteredTwice();
     void bannerTimerOnlyWhileVisible();
+    void serviceBannerShownCentredAndClickable();
     void blinkingWhileRepliesUnread();
     void sizeFromAndToSettings();
     void endOfDesktopSession();
@@ -152,7 +154,7 @@ void TestFormMain::ordinaryAccount()
     QVERIFY(!window.findChild<QLabel *>(QStringLiteral("Label2"))->isHidden());
     QVERIFY(!window.findChild<QWidget *>(QStringLiteral("Panel2"))->isHidden());
     QCOMPARE(window.bannerClickUrl(), window.defaultClickUrl());
-    QVERIFY(window.findChild<QLabel *>(QStringLiteral("ImageBanner"))
+    QVERIFY(window.findChild<GIFControl *>(QStringLiteral("ImageBanner"))
                 ->toolTip()
                 .endsWith(QLatin1Char('\n') + window.defaultClickUrl()));
     QCOMPARE(m_client->session.AccountExtData.incomingAll, true); // the demo account's
@@ -169,6 +171,7 @@ void TestFormMain::plusAccount()
     QCOMPARE(window.windowTitle(), QStringLiteral("OvikClient Plus v1.0.0.0 - @demo"));
     QCOMPARE(window.trayIcon()->toolTip(), QStringLiteral("OvikClient Plus v1.0.0.0"));
     QVERIFY(window.findChild<QWidget *>(QStringLiteral("Panel2"))->isHidden());
+    QVERIFY(m_sandbox.requests(QStringLiteral("banner")).isEmpty());
 }
 
 void TestFormMain::extDataOfFourLines()
@@ -386,14 +389,47 @@ void TestFormMain::bannerTimerOnlyWhileVisible()
 {
     m_options.timer1IntervalMs = 20;
     TFormMain &window = makeWindow();
-    int requests = 0;
-    window.setBannerRequest([&requests] { ++requests; });
+    // Creation asks for the first banner, shown or not.
+    QCOMPARE(m_sandbox.requests(QStringLiteral("banner")).size(), 1);
+    QVERIFY(m_sandbox.clearRequests());
     QSignalSpy ticks(&window.timer1(), &QTimer::timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 2, 5000);
-    QCOMPARE(requests, 0); // hidden
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 5000);
+    QVERIFY(m_sandbox.requests(QStringLiteral("banner")).isEmpty()); // hidden
 
     window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(requests >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_sandbox.requests(QStringLiteral("banner")).isEmpty(), 5000);
+
+    window.hide();
+    const qsizetype sent = m_sandbox.requests(QStringLiteral("banner")).size();
+    ticks.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 5000);
+    QCOMPARE(m_sandbox.requests(QStringLiteral("banner")).size(), sent);
+}
+
+void TestFormMain::serviceBannerShownCentredAndClickable()
+{
+    TFormMain &window = makeWindow();
+    window.resize(700, 500);
+    window.show();
+    auto *banner = window.findChild<GIFControl *>(QStringLiteral("ImageBanner"));
+    QVERIFY(banner);
+    QCOMPARE(banner->parentWidget()->objectName(), QStringLiteral("Panel2"));
+    // The sandbox's first banner replaces the built-in one once its image is in.
+    const QString click =
+        m_sandbox.webUrl().toString() + QStringLiteral("/products/reply_to_ovik.html");
+    QTRY_COMPARE_WITH_TIMEOUT(window.bannerClickUrl(), click, 10000);
+    QCOMPARE(banner->size(), QSize(468, 60));
+    QCOMPARE(banner->toolTip(),
+             QStringLiteral("Reply-to-Ovik: read the answers to your messages on your desktop\n")
+                 + click);
+    QCOMPARE(banner->pos(), QPoint((700 - 468) / 2, 10));
+
+    window.resize(801, 500);
+    QTRY_COMPARE_WITH_TIMEOUT(banner->pos(), QPoint(166, 10), 5000); // 166.5 rounded down
+
+    m_client->feedback.calls.clear();
+    QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(m_client->feedback.calls, QStringList{QStringLiteral("open:") + click});
 }
 
 void TestFormMain::blinkingWhileRepliesUnread()
