@@ -14,6 +14,7 @@
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
 
+#include <QPersistentModelIndex>
 #include <QSet>
 
 #include <memory>
@@ -200,9 +201,12 @@ void AddressBookEditor::AfterNodesRemoved(const QModelIndex &group)
 void AddressBookEditor::addedNode(const QModelIndex &node)
 {
     AfterNodeAdded(node);
+    // The sort moves the new node among its siblings; a plain index would still
+    // name its old row, and the view would select whatever sits there now.
+    const QPersistentModelIndex added(node);
     m_model.sortTree();
-    if (m_host && node.isValid())
-        m_host->SelectNode(node);
+    if (m_host && added.isValid())
+        m_host->SelectNode(added);
 }
 
 void AddressBookEditor::removeNode(const NodeRef &ref, quint64 generation)

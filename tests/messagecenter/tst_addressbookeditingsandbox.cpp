@@ -392,6 +392,10 @@ void TestAddressBookEditingSandbox::addLandsInTheTargetGroup_data()
         << QStringLiteral("Root/Work/Sales") << QStringLiteral("Addnewcontact1")
         << QStringLiteral("add_contact") << QStringLiteral("group_id") << QStringLiteral("104")
         << QStringLiteral("Root/Work/Sales/Zoe");
+    QTest::newRow("a closed group selected: the contact sorts before its subgroup")
+        << QStringLiteral("Root/Family") << QStringLiteral("Addnewcontact1")
+        << QStringLiteral("add_contact") << QStringLiteral("group_id") << QStringLiteral("101")
+        << QStringLiteral("Root/Family/Zoe");
     QTest::newRow("a closed group selected")
         << QStringLiteral("Root/Family") << QStringLiteral("Addnewgroup2")
         << QStringLiteral("add_group") << QStringLiteral("parent") << QStringLiteral("101")
@@ -430,7 +434,9 @@ void TestAddressBookEditingSandbox::addLandsInTheTargetGroup()
     }
     const QModelIndex node = this->node(added);
     QVERIFY2(node.isValid(), qPrintable(added));
-    QCOMPARE(selectedLabels(), QStringList{node.data().toString()});
+    // The selection names the node where it now sits, not where it was added.
+    QCOMPARE(m_tree->selectionModel()->selectedIndexes(), QModelIndexList{node});
+    QCOMPARE(m_tree->currentIndex(), node);
     QVERIFY(m_tree->isExpanded(node.parent()));
     QVERIFY(m_client->feedback.notices.isEmpty());
 
