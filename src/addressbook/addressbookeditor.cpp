@@ -401,6 +401,16 @@ void AddressBookEditor::deleteOne(QObject *owner, const NodeRef &ref, const QStr
     finish(owner, {result});
 }
 
+AddressBookEditor::IdLists AddressBookEditor::idListsOf(const QList<NodeRef> &refs)
+{
+    IdLists ids;
+    for (const NodeRef &ref : refs) {
+        if (!ref.isRoot)
+            (ref.isGroup ? ids.groups : ids.contacts).append(ref.id);
+    }
+    return ids;
+}
+
 void AddressBookEditor::deleteSeveral(QObject *owner, const QList<NodeRef> &refs,
                                       quint64 generation)
 {
@@ -408,18 +418,13 @@ void AddressBookEditor::deleteSeveral(QObject *owner, const QList<NodeRef> &refs
         return;
     m_feedback.ShowBusy(owner, MessageText::BusyDeletingSelected);
 
-    QList<qint32> contactIds;
-    QList<qint32> groupIds;
-    for (const NodeRef &ref : refs) {
-        if (!ref.isRoot)
-            (ref.isGroup ? groupIds : contactIds).append(ref.id);
-    }
+    const IdLists ids = idListsOf(refs);
     QString contactResult = ResultCode::OK;
     QString groupResult = ResultCode::OK;
-    if (!contactIds.isEmpty())
-        contactResult = run(Commands::delContact(m_session, Commands::idList(contactIds)));
-    if (!groupIds.isEmpty())
-        groupResult = run(Commands::delGroup(m_session, Commands::idList(groupIds)));
+    if (!ids.contacts.isEmpty())
+        contactResult = run(Commands::delContact(m_session, Commands::idList(ids.contacts)));
+    if (!ids.groups.isEmpty())
+        groupResult = run(Commands::delGroup(m_session, Commands::idList(ids.groups)));
 
     // Whatever the results: after a failure the new session puts back what is left.
     QSet<const ContactData *> contacts;
@@ -432,7 +437,7 @@ void AddressBookEditor::deleteSeveral(QObject *owner, const QList<NodeRef> &refs
     }
     contacts.remove(nullptr);
     RemoveContacts(m_session, contacts);
-    RemoveGroups(m_session, QSet<qint32>(groupIds.cbegin(), groupIds.cend()));
+    RemoveGroups(m_session, QSet<qint32>(ids.groups.cbegin(), ids.groups.cend()));
     finish(owner, {contactResult, groupResult});
 }
 
@@ -471,19 +476,15 @@ void AddressBookEditor::MoveToGroupClick(QObject *owner, const QModelIndexList &
     const NodeRef targetRef = refOf(targetNode);
 
     m_feedback.ShowBusy(owner, MessageText::BusyMoving);
-    QList<qint32> contactIds;
-    QList<qint32> groupIds;
-    for (const NodeRef &ref : refs) {
-        if (!ref.isRoot)
-            (ref.isGroup ? groupIds : contactIds).append(ref.id);
-    }
+    const IdLists ids = idListsOf(refs);
     QString contactResult = ResultCode::OK;
     QString groupResult = ResultCode::OK;
-    if (!contactIds.isEmpty())
+    if (!ids.contacts.isEmpty())
         contactResult =
-            run(Commands::moveContact(m_session, Commands::idList(contactIds), targetRef.id));
-    if (!groupIds.isEmpty())
-        groupResult = run(Commands::moveGroup(m_session, Commands::idList(groupIds), targetRef.id));
+            run(Commands::moveContact(m_session, Commands::idList(ids.contacts), targetRef.id));
+    if (!ids.groups.isEmpty())
+        groupResult =
+            run(Commands::moveGroup(m_session, Commands::idList(ids.groups), targetRef.id));
 
     // Whatever the results, as for a deletion.
     ContactData *group = resolve(targetRef, generation);

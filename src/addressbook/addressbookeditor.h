@@ -83,6 +83,15 @@ private:
         bool isRoot = false;
     };
 
+    // The ids of the selected contacts and groups, in selection order, for the one
+    // "del_contact"/"move_contact" and the one "del_group"/"move_group" of a
+    // multiple operation.
+    struct IdLists {
+        QList<qint32> contacts;
+        QList<qint32> groups;
+    };
+    static IdLists idListsOf(const QList<NodeRef> &refs);
+
     NodeRef refOf(const QModelIndex &node) const;
     QList<NodeRef> refsOf(const QModelIndexList &nodes) const;
     // The record now, or null when it has gone: by its pointer while the tree was

@@ -11,6 +11,7 @@
 #include "protocol/commandchannel.h"
 #include "protocol/messagetexts.h"
 #include "settings/oviksettings.h"
+#include "support/treepath.h"
 
 #include <QAbstractItemModelTester>
 #include <QTemporaryDir>
@@ -130,16 +131,7 @@ void TestAddressBookEditing::cleanup()
 
 QModelIndex TestAddressBookEditing::node(const QString &path) const
 {
-    QModelIndex current;
-    for (const QString &label : path.split(QLatin1Char('/'))) {
-        const QModelIndexList found =
-            m_model->match(m_model->index(0, 0, current), Qt::DisplayRole, label, 1,
-                           Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (found.isEmpty())
-            return {};
-        current = found.first();
-    }
-    return current;
+    return NodeAt(m_model.get(), path);
 }
 
 QModelIndexList TestAddressBookEditing::nodes(const QStringList &paths) const

@@ -1,6 +1,7 @@
 #include "addressbook/answerreaders.h"
 #include "addressbook/contacttreemodel.h"
 #include "settings/oviksettings.h"
+#include "support/treepath.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -111,16 +112,7 @@ void TestContactTreeModel::cleanup()
 
 QModelIndex TestContactTreeModel::node(const QString &path) const
 {
-    QModelIndex current;
-    for (const QString &label : path.split(QLatin1Char('/'))) {
-        const QModelIndexList found =
-            m_model->match(m_model->index(0, 0, current), Qt::DisplayRole, label, 1,
-                           Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (found.isEmpty())
-            return {};
-        current = found.first();
-    }
-    return current;
+    return NodeAt(m_model.get(), path);
 }
 
 int TestContactTreeModel::image(const QString &path) const

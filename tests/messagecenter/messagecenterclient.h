@@ -20,27 +20,13 @@
 //     Empty       group 12
 
 #include "addressbook/answerreaders.h"
+#include "support/treepath.h"
 #include "support/wiredclient.h"
 #include "ui/uicontext.h"
 
 #include <QAbstractItemModel>
 
 #include <memory>
-
-// The tree node at a path of labels such as "Root/Family/Eve", or an invalid index.
-inline QModelIndex NodeAt(const QAbstractItemModel *model, const QString &path)
-{
-    QModelIndex current;
-    for (const QString &label : path.split(QLatin1Char('/'))) {
-        const QModelIndexList found =
-            model->match(model->index(0, 0, current), Qt::DisplayRole, label, 1,
-                         Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (found.isEmpty())
-            return {};
-        current = found.first();
-    }
-    return current;
-}
 
 struct MessageCenterClient : WiredClient {
     explicit MessageCenterClient(const SandboxFixture *sandbox = nullptr)
