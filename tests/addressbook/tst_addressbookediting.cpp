@@ -144,11 +144,7 @@ QModelIndexList TestAddressBookEditing::nodes(const QStringList &paths) const
 
 QStringList TestAddressBookEditing::childLabels(const QString &path) const
 {
-    const QModelIndex parent = node(path);
-    QStringList labels;
-    for (int row = 0; row < m_model->rowCount(parent); ++row)
-        labels << m_model->index(row, 0, parent).data().toString();
-    return labels;
+    return ChildLabelsAt(m_model.get(), path);
 }
 
 // The visible items as "caption[children]"; a clickable item shows ">" and the id

@@ -122,11 +122,7 @@ int TestContactTreeModel::image(const QString &path) const
 
 QStringList TestContactTreeModel::childLabels(const QString &path) const
 {
-    const QModelIndex parent = node(path);
-    QStringList labels;
-    for (int row = 0; row < m_model->rowCount(parent); ++row)
-        labels << m_model->index(row, 0, parent).data().toString();
-    return labels;
+    return ChildLabelsAt(m_model.get(), path);
 }
 
 QStringList TestContactTreeModel::contactLabels() const

@@ -149,11 +149,7 @@ int TestMessageCenterPage::image(const QString &path) const
 
 QStringList TestMessageCenterPage::childLabels(const QString &path) const
 {
-    const QModelIndex parent = node(path);
-    QStringList labels;
-    for (int row = 0; row < m_tree->model()->rowCount(parent); ++row)
-        labels << m_tree->model()->index(row, 0, parent).data().toString();
-    return labels;
+    return ChildLabelsAt(m_tree->model(), path);
 }
 
 QStringList TestMessageCenterPage::contactLabels() const

@@ -92,11 +92,7 @@ QModelIndex TestMessageCenterSandbox::node(const QString &path) const
 
 QStringList TestMessageCenterSandbox::childLabels(const QString &path) const
 {
-    const QModelIndex parent = node(path);
-    QStringList labels;
-    for (int row = 0; row < m_tree->model()->rowCount(parent); ++row)
-        labels << m_tree->model()->index(row, 0, parent).data().toString();
-    return labels;
+    return ChildLabelsAt(m_tree->model(), path);
 }
 
 void TestMessageCenterSandbox::clickImage(const QString &path)

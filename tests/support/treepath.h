@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QString>
+#include <QStringList>
 
 // The tree node at a path of labels such as "Root/Family/Eve", or an invalid index.
 inline QModelIndex NodeAt(const QAbstractItemModel *model, const QString &path)
@@ -18,4 +19,14 @@ inline QModelIndex NodeAt(const QAbstractItemModel *model, const QString &path)
         current = found.first();
     }
     return current;
+}
+
+// The labels of the children of the node at path, in row order.
+inline QStringList ChildLabelsAt(const QAbstractItemModel *model, const QString &path)
+{
+    const QModelIndex parent = NodeAt(model, path);
+    QStringList labels;
+    for (int row = 0; row < model->rowCount(parent); ++row)
+        labels << model->index(row, 0, parent).data().toString();
+    return labels;
 }
