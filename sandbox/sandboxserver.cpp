@@ -19,9 +19,13 @@
 namespace {
 
 constexpr const char *htmlType = "text/html; charset=utf-8";
-constexpr std::size_t maxBodyBytes = 8 * 1024 * 1024;
-// Connections held open by keep-alive or by forced delays each take one thread.
-constexpr std::size_t threadCount = 64;
+constexpr std::size_t maxBodyBytes = std::size_t{8} * 1024 * 1024;
+// Connections held open by keep-alive, by forced delays or by slow or silent peers
+// each take one thread: enough of them that a few dozen such peers cannot keep an
+// ordinary request waiting.
+constexpr std::size_t threadCount = 512;
+// A command's body must arrive within this time in all, however it trickles in.
+constexpr std::chrono::seconds bodyDeadline{10};
 
 std::string errorPage(int status, std::string_view reason)
 {
@@ -36,6 +40,7 @@ std::string statusReason(int status)
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
     case 413: return "Payload Too Large";
     case 500: return "Internal Server Error";
     case 502: return "Bad Gateway";
@@ -120,13 +125,37 @@ int SandboxServer::bind(std::string &error)
     http.Post(R"(/ovik/([A-Za-z0-9_]{1,64})\.php)",
               [this](const httplib::Request &req, httplib::Response &res,
                      const httplib::ContentReader &reader) {
+                  // The length cap of httplib covers only bodies with a Content-Length;
+                  // a chunked body is counted here as it arrives, never kept whole.
                   std::string body;
-                  reader([&body](const char *data, std::size_t length) {
+                  int refusal = 0;
+                  const auto deadline = std::chrono::steady_clock::now() + bodyDeadline;
+                  reader([&](const char *data, std::size_t length) {
+                      if (body.size() + length > maxBodyBytes)
+                          refusal = 413;
+                      else if (std::chrono::steady_clock::now() > deadline)
+                          refusal = 408;
+                      if (refusal != 0)
+                          return false;
                       body.append(data, length);
                       return true;
                   });
+                  if (refusal != 0) {
+                      res.status = refusal;
+                      res.set_header("Connection", "close");
+                      return;
+                  }
                   handleCommand(req, res, req.matches[1], body);
               });
+    // Only GET and POST mean anything here.
+    const auto notAllowed = [](const httplib::Request &, httplib::Response &res) {
+        res.status = 405;
+        res.set_header("Allow", "GET, POST");
+    };
+    http.Put(".*", notAllowed);
+    http.Patch(".*", notAllowed);
+    http.Delete(".*", notAllowed);
+    http.Options(".*", notAllowed);
     m_webPages->install(http);
     if (m_controlInterface)
         m_controlInterface->install(http);

@@ -7,7 +7,12 @@
 #include "support/sandboxfixture.h"
 
 #include <QRandomGenerator>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 using namespace sandboxtest;
 
@@ -26,10 +31,18 @@ private slots:
     void separatorsInNamesBecomeBlanks();
     void randomBytesNeverCrash();
     void oversizedBodyIsRefused();
+    void oversizedChunkedBodyIsRefused();
+    void errorLinesShowNoControlCharacters();
     void methodsAndPathsOutsideTheCatalogue();
+    void otherMethodsAreNotAllowed_data();
+    void otherMethodsAreNotAllowed();
+    void silentPeersDoNotHoldUpOthers();
 
 private:
     void verifyStillServing();
+    // Writes the request head and then each piece over a TLS connection of its own;
+    // returns the answer's status line (empty without one within ten seconds).
+    QByteArray rawExchange(const QByteArray &head, const QList<QByteArray> &pieces);
 
     SandboxFixture m_sandbox;
     SandboxFixture::Session m_session;
@@ -254,6 +267,94 @@ void TestSandboxInput::oversizedBodyIsRefused()
     QVERIFY(result.status == 413 || result.error != QNetworkReply::NoError);
     QCOMPARE(m_sandbox.send(m_session, QStringLiteral("get_balance")),
              QByteArray("E_OK\r\n500\t0\ttrue"));
+}
+
+QByteArray TestSandboxInput::rawExchange(const QByteArray &head, const QList<QByteArray> &pieces)
+{
+    QSslSocket socket;
+    socket.setSslConfiguration(m_sandbox.sslConfiguration());
+    socket.connectToHostEncrypted(QStringLiteral("localhost"), m_sandbox.port());
+    if (!socket.waitForEncrypted(10000))
+        return {};
+    socket.write(head);
+    for (const QByteArray &piece : pieces) {
+        socket.write(piece);
+        // The server may give up before everything is written.
+        while (socket.bytesToWrite() > 0 && socket.state() == QAbstractSocket::ConnectedState)
+            socket.waitForBytesWritten(10000);
+        if (socket.state() != QAbstractSocket::ConnectedState || socket.canReadLine())
+            break;
+    }
+    QByteArray answer = socket.readAll();
+    while (!answer.contains("\r\n") && socket.waitForReadyRead(10000))
+        answer += socket.readAll();
+    return answer.left(answer.indexOf("\r\n"));
+}
+
+void TestSandboxInput::oversizedChunkedBodyIsRefused()
+{
+    const QByteArray head = "POST /ovik/send_sms.php HTTP/1.1\r\nHost: localhost\r\n"
+                            "Content-Type: application/x-www-form-urlencoded\r\n"
+                            "Transfer-Encoding: chunked\r\n\r\n";
+    // Sixteen chunks of 1 MiB: twice the cap, with no length told in advance.
+    const QByteArray chunk = "100000\r\n" + QByteArray(0x100000, 'A') + "\r\n";
+    QList<QByteArray> pieces(16, chunk);
+    pieces.append("0\r\n\r\n");
+    QCOMPARE(rawExchange(head, pieces), QByteArray("HTTP/1.1 413 Payload Too Large"));
+
+    // A small chunked command is still read.
+    const QByteArray body = SandboxFixture::commandBody({});
+    const QByteArray small = QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n0\r\n\r\n";
+    QCOMPARE(rawExchange(QByteArray(head).replace("send_sms", "check_updates"), {small}),
+             QByteArray("HTTP/1.1 200 OK"));
+}
+
+void TestSandboxInput::errorLinesShowNoControlCharacters()
+{
+    // A key with CR LF in it, given twice so that the error line names it.
+    const QByteArray body = "x\r\nE_OK=QQ==&x\r\nE_OK=QQ==";
+    const QByteArray answer = m_sandbox.post(QStringLiteral("check_updates"), body);
+    const QList<QByteArray> lines = SandboxFixture::answerLines(answer);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QByteArray("E_PARAM"));
+    QCOMPARE(lines.at(1), QByteArray("key \"x??E_OK\" given twice"));
+}
+
+void TestSandboxInput::otherMethodsAreNotAllowed_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("PUT a command") << QByteArray("PUT") << QByteArray("/ovik/login.php");
+    QTest::newRow("DELETE a command") << QByteArray("DELETE") << QByteArray("/ovik/del_group.php");
+    QTest::newRow("PATCH a page") << QByteArray("PATCH") << QByteArray("/index.html");
+    QTest::newRow("OPTIONS") << QByteArray("OPTIONS") << QByteArray("/ovik/login.php");
+}
+
+void TestSandboxInput::otherMethodsAreNotAllowed()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    const QByteArray head =
+        method + ' ' + path + " HTTP/1.1\r\nHost: localhost\r\nContent-Length: 0\r\n\r\n";
+    QCOMPARE(rawExchange(head, {}), QByteArray("HTTP/1.1 405 Method Not Allowed"));
+}
+
+void TestSandboxInput::silentPeersDoNotHoldUpOthers()
+{
+    // Peers that connect and say nothing each hold a connection until the read
+    // time-out; an ordinary request meanwhile is answered at once.
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (int i = 0; i < 64; ++i) {
+        silent.push_back(std::make_unique<QTcpSocket>());
+        silent.back()->connectToHost(QStringLiteral("127.0.0.1"), m_sandbox.port());
+    }
+    for (const auto &socket : silent)
+        QVERIFY(socket->state() == QAbstractSocket::ConnectedState ||
+                socket->waitForConnected(5000));
+    const SandboxFixture::HttpResult answer =
+        m_sandbox.postCommand(QStringLiteral("check_updates"), {}, 5000);
+    QVERIFY2(answer.finished, qPrintable(m_sandbox.errorString()));
+    QCOMPARE(answer.body, QByteArray("E_NO"));
 }
 
 void TestSandboxInput::methodsAndPathsOutsideTheCatalogue()
