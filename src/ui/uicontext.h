@@ -42,5 +42,5 @@ struct UiContext {
     // The autostart entry and the shortcuts; null where a test does without them.
     DesktopIntegration *desktop = nullptr;
     // The password change over the main window; empty while there is none.
-    std::function<void()> changePassword;
+    std::function<void()> changePassword = nullptr;
 };
