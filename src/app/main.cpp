@@ -5,6 +5,7 @@
 #include "core/commandline.h"
 #include "core/startup.h"
 #include "core/terminationwatcher.h"
+#include "desktop/freedesktopintegration.h"
 #include "messaging/messagehistory.h"
 #include "messaging/replysync.h"
 #include "protocol/commandchannel.h"
@@ -24,9 +25,7 @@
 #include "ui/widgets/hintwindow.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPointer>
-#include <QStandardPaths>
 
 #include <cstdio>
 #include <memory>
@@ -67,10 +66,9 @@ int run(int argc, char **argv)
     app.setQuitOnLastWindowClosed(false);
 
     KeychainPasswordStore passwords;
-    const bool autorun = QFile::exists(
-        QStandardPaths::writableLocation(QStandardPaths::ConfigLocation)
-        + QStringLiteral("/autostart/") + QString::fromLatin1(BuildConfig::desktopFileName));
-    SharedState state(BuildAppVersion(), ResolveDataFolder(), &passwords, autorun);
+    FreedesktopIntegration desktop;
+    SharedState state(BuildAppVersion(), ResolveDataFolder(), &passwords,
+                      desktop.AutorunValueExists());
     Session &session = state.session();
 
     HintManager hints;
@@ -105,6 +103,10 @@ int run(int argc, char **argv)
                       &hints,
                       [&dialogs](QWidget *owner) { dialogs.OpenConnectionDialog(owner); },
                       &dialogs};
+
+    PasswordChangeFlow passwordChange(session, channel, feedback);
+    context.desktop = &desktop;
+    context.changePassword = [&dialogs, &passwordChange] { dialogs.ChangePassword(passwordChange); };
 
     TFormLogin login(context);
     SignInHost host(login);

@@ -2,7 +2,7 @@
 
 #include "ui/tformlogin.h"
 #include "ui/tformmain.h"
-#include "ui/tframecontrolpanel.h"
+#include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/tframemessagecenter.h"
 
 int SignInHost::ShowSignInWindow()

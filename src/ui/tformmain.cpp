@@ -9,7 +9,7 @@
 #include "ui/bannerarea.h"
 #include "ui/extdataanswer.h"
 #include "ui/messagecenter/messagecenterpage.h"
-#include "ui/tframecontrolpanel.h"
+#include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/tframehome.h"
 #include "ui/tframemessagecenter.h"
 #include "ui/uiresources.h"
@@ -208,7 +208,8 @@ void TFormMain::addPages()
     m_toolBar->addItem(QStringLiteral("Message Center"),
                        QStringLiteral(":/widgets/pages/BTN_EDIT.svg"), m_pages[1].get(), false);
 
-    m_frameControlPanel = new TFrameControlPanel(m_context, m_panelContent);
+    m_frameControlPanel = new TFrameControlPanel(
+        m_context, [this](int minutes) { SetReplyTimer(minutes); }, m_panelContent);
     pages->addWidget(m_frameControlPanel);
     m_frameControlPanel->FillFromSettings();
     m_pages[2] = std::make_unique<ToolBarData>(QStringLiteral("Control Panel"),

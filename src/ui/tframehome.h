@@ -2,7 +2,7 @@
 // The about page: the product's picture and logo, its version, a link to the list of
 // supported countries and one to the service's web site.
 
-#include "ui/tframecustompage.h"
+#include "ui/widgets/tframecustompage.h"
 
 #include <QUrl>
 

@@ -3,7 +3,7 @@
 // (conversation, composer, contact tree) and answers the main window's and the
 // sign-in flow's calls for them.
 
-#include "ui/tframecustompage.h"
+#include "ui/widgets/tframecustompage.h"
 #include "ui/uicontext.h"
 
 class MessageCenterPage;

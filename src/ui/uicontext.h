@@ -9,6 +9,7 @@
 
 class AddressBookDialogs;
 class CommandChannel;
+class DesktopIntegration;
 class HintManager;
 class MessageHistory;
 class OvikSettings;
@@ -38,4 +39,8 @@ struct UiContext {
     // The contact and group dialogs of the address book editing; null where a test
     // does without them.
     AddressBookDialogs *addressBookDialogs = nullptr;
+    // The autostart entry and the shortcuts; null where a test does without them.
+    DesktopIntegration *desktop = nullptr;
+    // The password change over the main window; empty while there is none.
+    std::function<void()> changePassword = nullptr;
 };

@@ -9,7 +9,7 @@
 #include "ui/signinhost.h"
 #include "ui/tformlogin.h"
 #include "ui/tformmain.h"
-#include "ui/tframecontrolpanel.h"
+#include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/tframehome.h"
 #include "ui/tframemessagecenter.h"
 #include "ui/messagecenter/messagecenterpage.h"
