@@ -104,6 +104,8 @@ int run(int argc, char **argv)
                       &replySync,
                       &hints,
                       [&dialogs](QWidget *owner) { dialogs.OpenConnectionDialog(owner); },
+                      &dialogs,
+                      &dialogs,
                       &dialogs};
 
     TFormLogin login(context);

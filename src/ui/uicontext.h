@@ -9,9 +9,11 @@
 
 class AddressBookDialogs;
 class CommandChannel;
+class ContactFileDialogs;
 class HintManager;
 class MessageHistory;
 class OvikSettings;
+class PresetDialogs;
 class QWidget;
 class ReplySync;
 class Session;
@@ -38,4 +40,8 @@ struct UiContext {
     // The contact and group dialogs of the address book editing; null where a test
     // does without them.
     AddressBookDialogs *addressBookDialogs = nullptr;
+    // The preset dialogs and the contact list file dialogs; null where a test does
+    // without them.
+    PresetDialogs *presetDialogs = nullptr;
+    ContactFileDialogs *contactFileDialogs = nullptr;
 };
