@@ -138,9 +138,11 @@ MessageCenterPage::MessageCenterPage(UiContext &context, Options options, QWidge
     m_tree->setHintManager(context.hints);
     m_editing = new AddressBookEditing(context, *m_model, *m_tree, this);
     m_editing->attach(m_addButton, m_addMenu, m_treeMenu);
-    m_contactLists = new ContactListActions(context, *m_model, *m_tree, m_editing->editor(), this);
+    m_contactLists =
+        new ContactListActions(context, *m_model, *m_tree, m_editing->editor(), this);
     m_contactLists->attach(m_presetsButton, m_presetsMenu, m_addMenu, m_treeMenu);
-    m_contactLists->setShowConversation([this](ContactData &contact) { ShowConversation(contact); });
+    m_contactLists->setShowConversation(
+        [this](ContactData &contact) { ShowConversation(contact); });
 
     m_sendFlow->setHost(this);
     connect(m_model, &ContactTreeModel::replyFlagged, this, &MessageCenterPage::ReplyFlagged);
