@@ -235,27 +235,51 @@ void AddressBookEditor::AddContactExecute(QObject *owner, const QModelIndex &sel
         return;
 
     m_feedback.ShowBusy(owner, MessageText::BusyCreatingContact);
+    QModelIndex added;
+    const QString result = CreateContact(std::move(contact), target, generation, &added);
+    if (added.isValid())
+        addedNode(added);
+    finish(owner, {result});
+}
+
+quint64 AddressBookEditor::generation() const
+{
+    return m_model.generation();
+}
+
+QString AddressBookEditor::CreateContact(std::unique_ptr<ContactData> contact,
+                                         const NodeRef &target, quint64 generation,
+                                         QModelIndex *added)
+{
+    if (added)
+        *added = QModelIndex();
+    const ContactData *group = resolve(target, generation);
+    if (!group || !contact)
+        return {};
     contact->parentId = group->id;
+    contact->isGroup = false;
     contact->country = countryToSend(*contact);
     QueueProcessorCommand command =
         Commands::addContact(m_session, contact->parentId, contact->name, contact->phone,
                              contact->country ? contact->country->id : 0, contact->blocked);
     m_channel.ProcessCommand(command);
-    QString result = command.result;
-    if (result == ResultCode::OK) {
-        const std::optional<qint32> id = newIdOf(command.lines);
-        if (!id) {
-            // Added, but under an id we cannot know: a new session reads it.
-            result.clear();
-        } else if (m_model.generation() == generation || !m_session.findContactById(*id)) {
-            // (A reload that ran meanwhile may have read the new contact already.)
-            contact->id = *id;
-            ContactData *added = contact.release();
-            AppendContact(m_session, added);
-            addedNode(m_model.addNode(nodeOf(target, generation), added));
-        }
-    }
-    finish(owner, {result});
+    if (command.result != ResultCode::OK)
+        return command.result;
+    const std::optional<qint32> id = newIdOf(command.lines);
+    // Added, but under an id we cannot know: a new session reads it.
+    if (!id)
+        return {};
+    // A reload that ran meanwhile may have read the new contact already.
+    if (m_model.generation() != generation && m_session.findContactById(*id))
+        return command.result;
+    contact->id = *id;
+    ContactData *record = contact.release();
+    AppendContact(m_session, record);
+    if (added)
+        *added = m_model.addNode(nodeOf(target, generation), record);
+    else
+        m_model.addNode(nodeOf(target, generation), record);
+    return command.result;
 }
 
 void AddressBookEditor::AddGroupExecute(QObject *owner, const QModelIndex &selected)

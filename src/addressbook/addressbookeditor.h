@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class AddressBookDialogs;
 class AddressBookEditorHost;
 class CommandChannel;
@@ -29,6 +31,14 @@ class UserFeedback;
 class AddressBookEditor
 {
 public:
+    // A node as an operation remembers it across a local event loop.
+    struct NodeRef {
+        ContactData *record = nullptr;
+        qint32 id = 0;
+        bool isGroup = false;
+        bool isRoot = false;
+    };
+
     AddressBookEditor(Session &session, CommandChannel &channel, UserFeedback &feedback,
                       ContactTreeModel &model);
 
@@ -74,15 +84,21 @@ public:
     // After nodes left the group (none: the whole tree was emptied).
     void AfterNodesRemoved(const QModelIndex &group);
 
-private:
-    // A node as an operation remembers it across a local event loop.
-    struct NodeRef {
-        ContactData *record = nullptr;
-        qint32 id = 0;
-        bool isGroup = false;
-        bool isRoot = false;
-    };
+    // A node to be found again after commands: by its record while the tree was
+    // not rebuilt since generation, else by its id.
+    NodeRef RememberNode(const QModelIndex &node) const { return refOf(node); }
+    quint64 generation() const;
 
+    // Creates a new contact on the service in the group remembered as target (at
+    // generation) and, on "E_OK", gives it its id and joins it to ContactList and to
+    // the tree as the last child of that group's node, which is handed back through
+    // added (invalid when the group has no node now). The caller shows the busy
+    // window, calls AfterNodeAdded, sorts and handles the failure. Returns the command's result, or
+    // an empty text for an "E_OK" without a usable id.
+    QString CreateContact(std::unique_ptr<ContactData> contact, const NodeRef &target,
+                          quint64 generation, QModelIndex *added = nullptr);
+
+private:
     // The ids of the selected contacts and groups, in selection order, for the one
     // "del_contact"/"move_contact" and the one "del_group"/"move_group" of a
     // multiple operation.

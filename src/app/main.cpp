@@ -102,6 +102,8 @@ int run(int argc, char **argv)
                       &replySync,
                       &hints,
                       [&dialogs](QWidget *owner) { dialogs.OpenConnectionDialog(owner); },
+                      &dialogs,
+                      &dialogs,
                       &dialogs};
 
     PasswordChangeFlow passwordChange(session, channel, feedback);

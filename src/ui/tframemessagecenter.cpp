@@ -1,5 +1,6 @@
 #include "tframemessagecenter.h"
 
+#include "ui/messagecenter/contactlistactions.h"
 #include "ui/messagecenter/messagecenterpage.h"
 #include "ui/tformmain.h"
 
@@ -52,8 +53,7 @@ QString TFrameMessageCenter::filterText() const
 
 void TFrameMessageCenter::SaveLastPreset()
 {
-    // The recipient presets come with their own piece of work; until then the last
-    // selection is not kept.
+    m_page->contactLists()->SaveLastPreset();
 }
 
 void TFrameMessageCenter::UpdateAccountLabels()

@@ -10,9 +10,11 @@
 class AddressBookDialogs;
 class CommandChannel;
 class DesktopIntegration;
+class ContactFileDialogs;
 class HintManager;
 class MessageHistory;
 class OvikSettings;
+class PresetDialogs;
 class QWidget;
 class ReplySync;
 class Session;
@@ -43,4 +45,8 @@ struct UiContext {
     DesktopIntegration *desktop = nullptr;
     // The password change over the main window; empty while there is none.
     std::function<void()> changePassword = nullptr;
+    // The preset dialogs and the contact list file dialogs; null where a test does
+    // without them.
+    PresetDialogs *presetDialogs = nullptr;
+    ContactFileDialogs *contactFileDialogs = nullptr;
 };

@@ -9,13 +9,23 @@
 #include <memory>
 
 struct WindowsClient : WiredClient {
-    // With no sandbox the channel points at a closed port of this machine.
-    explicit WindowsClient(const SandboxFixture *sandbox) : WiredClient(sandbox)
+    // With no sandbox the channel points at a closed port of this machine. The settings
+    // live in dataFolder, or in a fresh folder when it is empty.
+    explicit WindowsClient(const SandboxFixture *sandbox, const QString &dataFolder = QString())
+        : WiredClient(sandbox, dataFolder)
     {
         settings->generalSettings.showWelcome = false;
-        context = std::make_unique<UiContext>(UiContext{session, *settings, *channel, feedback,
-                                                        *signIn, *history, *updateCheck, webUrl,
-                                                        replySync.get(), nullptr, {}});
+        context = std::make_unique<UiContext>(UiContext{session,
+                                                        *settings,
+                                                        *channel,
+                                                        feedback,
+                                                        *signIn,
+                                                        *history,
+                                                        *updateCheck,
+                                                        webUrl,
+                                                        replySync.get(),
+                                                        nullptr,
+                                                        {}});
     }
 
     std::unique_ptr<UiContext> context;

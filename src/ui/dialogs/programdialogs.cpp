@@ -5,7 +5,12 @@
 #include "ui/dialogs/tformchangepassword.h"
 #include "ui/dialogs/tformgroup.h"
 #include "ui/dialogs/tforminternetoptions.h"
+#include "ui/dialogs/tformpresets.h"
+#include "ui/dialogs/tformsavepresets.h"
 
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 ProgramDialogs::ProgramDialogs(Session &session, OvikSettings &settings, UserFeedback &feedback,
@@ -67,4 +72,55 @@ PasswordChangeFlow::Outcome ProgramDialogs::ChangePassword(PasswordChangeFlow &f
 void ProgramDialogs::OpenConnectionDialog(QWidget *opener)
 {
     TFormInternetOptions::Execute(m_settings.proxySettings, opener);
+}
+
+std::optional<PresetDialogs::Choice> ProgramDialogs::ChoosePreset(const QStringList &entries)
+{
+    return TFormPresets::ChoosePreset(m_feedback, mainWindow(), entries);
+}
+
+QString ProgramDialogs::AskPresetName()
+{
+    return TFormSavePresets::AskPresetName(mainWindow());
+}
+
+QString ProgramDialogs::chooseContactFile(ContactListFile::Format format, bool save)
+{
+    const bool xml = format == ContactListFile::Format::Xml;
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(mainWindow(), save ? QStringLiteral("Export contact list")
+                                           : QStringLiteral("Import contact list"));
+    dialog->setNameFilter(xml ? QStringLiteral("XML Files (*.xml)")
+                              : QStringLiteral("CSV Files (*.csv)"));
+    dialog->setDefaultSuffix(xml ? QStringLiteral("xml") : QStringLiteral("csv"));
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return {};
+    const QString path = accepted && !dialog->selectedFiles().isEmpty()
+                             ? dialog->selectedFiles().constFirst()
+                             : QString();
+    delete dialog;
+    return path;
+}
+
+QString ProgramDialogs::ChooseExportFile(ContactListFile::Format format)
+{
+    return chooseContactFile(format, true);
+}
+
+QString ProgramDialogs::ChooseImportFile(ContactListFile::Format format)
+{
+    return chooseContactFile(format, false);
+}
+
+void ProgramDialogs::ShowFileError(QObject *owner, const QString &caption, const QString &text)
+{
+    auto *widget = qobject_cast<QWidget *>(owner);
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok,
+                        widget ? widget->window() : mainWindow());
+    box->exec();
+    delete box;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The program's dialogs as the rest of the program asks for them: the contact and
-// group dialogs of the address book editing, the password dialog with the password
+// group dialogs of the address book editing, the preset dialogs, the file dialogs
+// of contact list import and export, the password dialog with the password
 // change it leads to, and the connection dialog. The contact dialog is made once,
 // on first use, as a child of the main window, and reused.
 
 #include "signin/passwordchangeflow.h"
 
 #include "addressbook/addressbookdialogs.h"
+#include "addressbook/contactfiledialogs.h"
+#include "addressbook/presetdialogs.h"
 
 #include <QPointer>
 
@@ -18,7 +21,7 @@ class Session;
 class TFormAddContact;
 class UserFeedback;
 
-class ProgramDialogs : public AddressBookDialogs
+class ProgramDialogs : public AddressBookDialogs, public PresetDialogs, public ContactFileDialogs
 {
 public:
     // The main window, or null while there is none; asked at every use, since the
@@ -33,6 +36,11 @@ public:
 
     bool ExecuteContactDialog(ContactData &record, bool isNew) override;
     QString ExecuteGroupDialog(bool isNew, const QString &initialName) override;
+    std::optional<Choice> ChoosePreset(const QStringList &entries) override;
+    QString AskPresetName() override;
+    QString ChooseExportFile(ContactListFile::Format format) override;
+    QString ChooseImportFile(ContactListFile::Format format) override;
+    void ShowFileError(QObject *owner, const QString &caption, const QString &text) override;
     // The password dialog over the main window; true on OK with both passwords as typed.
     bool ExecuteChangePasswordDialog(QString &current, QString &newPassword);
     // The whole password change over the main window, which comes to the front after it.
@@ -45,6 +53,7 @@ public:
 
 private:
     QWidget *mainWindow() const;
+    QString chooseContactFile(ContactListFile::Format format, bool save);
 
     Session &m_session;
     OvikSettings &m_settings;

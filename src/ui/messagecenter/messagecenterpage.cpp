@@ -9,6 +9,7 @@
 #include "messaging/replysync.h"
 #include "settings/oviksettings.h"
 #include "ui/messagecenter/addressbookediting.h"
+#include "ui/messagecenter/contactlistactions.h"
 #include "ui/messagecenter/bevelpanel.h"
 #include "ui/messagecenter/clicklabel.h"
 #include "ui/messagecenter/contacttreeview.h"
@@ -137,6 +138,11 @@ MessageCenterPage::MessageCenterPage(UiContext &context, Options options, QWidge
     m_tree->setHintManager(context.hints);
     m_editing = new AddressBookEditing(context, *m_model, *m_tree, this);
     m_editing->attach(m_addButton, m_addMenu, m_treeMenu);
+    m_contactLists =
+        new ContactListActions(context, *m_model, *m_tree, m_editing->editor(), this);
+    m_contactLists->attach(m_presetsButton, m_presetsMenu, m_addMenu, m_treeMenu);
+    m_contactLists->setShowConversation(
+        [this](ContactData &contact) { ShowConversation(contact); });
 
     m_sendFlow->setHost(this);
     connect(m_model, &ContactTreeModel::replyFlagged, this, &MessageCenterPage::ReplyFlagged);
@@ -516,6 +522,7 @@ void MessageCenterPage::SetUpPage()
 void MessageCenterPage::RefreshAfterSignIn()
 {
     RebuildTree();
+    m_contactLists->ApplyLastPreset();
     const UserSettings *user = m_context.settings.currentUser();
     // Put back only when it differs, as the text box would: the same text is no change,
     // and the counter keeps showing "0" until there is one.
@@ -660,6 +667,8 @@ void MessageCenterPage::SetPlusAccount(bool plus)
 {
     OwnerDrawnMenu::markCsvItems(m_addMenu, plus);
     OwnerDrawnMenu::markCsvItems(m_treeMenu, plus);
+    if (m_contactLists)
+        m_contactLists->SetPlusAccount(plus);
 }
 
 // --- hints ------------------------------------------------------------------------

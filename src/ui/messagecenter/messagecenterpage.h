@@ -19,6 +19,7 @@
 
 class AddressBookEditing;
 class ClickLabel;
+class ContactListActions;
 class ContactTreeModel;
 class ContactTreeView;
 class JButton;
@@ -88,6 +89,7 @@ public:
     bool unreadRepliesPending() const { return m_unreadPending; }
 
     ContactTreeModel *model() const { return m_model; }
+    ContactListActions *contactLists() const { return m_contactLists; }
 
     // The account page: the web site's "/login.html" with the action, the user id and
     // the session token as query values, each percent-encoded.
@@ -145,6 +147,7 @@ private:
     ContactTreeModel *m_model = nullptr;
     std::unique_ptr<SendFlow> m_sendFlow;
     AddressBookEditing *m_editing = nullptr;
+    ContactListActions *m_contactLists = nullptr;
     ConversationDocument m_document;
     MessageFile m_messageFile;
     bool m_unreadPending = false;

@@ -1,0 +1,184 @@
+#include "addressbook/contactlisttransfer.h"
+
+#include "addressbook/addressbookeditor.h"
+#include "addressbook/contactfiledialogs.h"
+#include "addressbook/contacttreemodel.h"
+#include "core/countrydata.h"
+#include "core/session.h"
+#include "core/userfeedback.h"
+#include "protocol/messagetexts.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace {
+
+const QString exportCaption = QStringLiteral("Export Error");
+const QString importCaption = QStringLiteral("Import Error");
+const QString cannotWrite = QStringLiteral("Can not open file for writing");
+const QString cannotRead = QStringLiteral("Can not open file for reading");
+const QString nothingToImport =
+    QStringLiteral("The file holds no contact with a phone number. No contact was imported.");
+// Sorting a big tree after every one of thousands of new contacts would take longer
+// than the commands; the tree is put in order this often, and at the end.
+constexpr qint64 sortIntervalMs = 250;
+
+} // namespace
+
+ContactListTransfer::ContactListTransfer(Session &session, UserFeedback &feedback,
+                                         ContactTreeModel &model, AddressBookEditor &editor)
+    : m_session(session), m_feedback(feedback), m_model(model), m_editor(editor)
+{
+}
+
+const CountryData *ContactListTransfer::MatchImportCountry(const Session &session,
+                                                           const QString &code)
+{
+    const KeyedList<CountryData> &countries = session.CountryList;
+    if (countries.isEmpty())
+        return nullptr;
+    if (code.isEmpty() || code == QLatin1String("0"))
+        return countries.recordAt(0);
+    for (const auto &entry : countries) {
+        if (entry.record->code == code)
+            return entry.record;
+    }
+    for (const auto &entry : countries) {
+        if (entry.record->code == QLatin1String("US"))
+            return entry.record;
+    }
+    return countries.recordAt(0);
+}
+
+QString ContactListTransfer::progressText(qsizetype done, qsizetype total)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return QString(MessageText::BusyAppendingContacts) + QLatin1Char(' ') + english.toString(done) +
+           QStringLiteral(" of ") + english.toString(total);
+}
+
+QList<ContactListEntry> ContactListTransfer::ExportEntries() const
+{
+    QList<ContactListEntry> entries;
+    m_model.forEachNode([&entries](const QModelIndex &, ContactData &record) {
+        if (!record.isGroup) {
+            entries.append(ContactListEntry{record.name,
+                                            record.country ? record.country->code : QString(),
+                                            record.phone, record.blocked});
+        }
+        return true;
+    });
+    return entries;
+}
+
+void ContactListTransfer::Export(QObject *owner, ContactListFile::Format format)
+{
+    if (!m_dialogs)
+        return;
+    const QString path = m_dialogs->ChooseExportFile(format);
+    if (path.isEmpty())
+        return;
+    const QList<ContactListEntry> entries = ExportEntries();
+    const QByteArray bytes = format == ContactListFile::Format::Xml
+                                 ? ContactListFile::WriteXml(entries)
+                                 : ContactListFile::WriteCsv(entries, m_session.codePage);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_dialogs->ShowFileError(owner, exportCaption, cannotWrite);
+        return;
+    }
+    // The old file stays whole unless every byte of the new one went to disk.
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        m_dialogs->ShowFileError(owner, exportCaption,
+                                 QStringLiteral("Can not write the file: %1").arg(reason));
+    }
+}
+
+void ContactListTransfer::Import(QObject *owner, ContactListFile::Format format,
+                                 const QModelIndex &selected)
+{
+    if (!m_dialogs)
+        return;
+    const QPersistentModelIndex target(selected);
+    const QString path = m_dialogs->ChooseImportFile(format);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_dialogs->ShowFileError(owner, importCaption, cannotRead);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_dialogs->ShowFileError(owner, importCaption, cannotRead);
+        return;
+    }
+    file.close();
+    const ContactListFile::ReadResult read =
+        format == ContactListFile::Format::Xml
+            ? ContactListFile::ReadXml(bytes)
+            : ContactListFile::ReadCsv(bytes, m_session.codePage);
+    if (!read.ok()) {
+        m_dialogs->ShowFileError(owner, importCaption, read.error);
+        return;
+    }
+    if (read.entries.isEmpty()) {
+        m_feedback.ShowNotice(owner, nothingToImport);
+        return;
+    }
+    AppendContacts(owner, read.entries, target);
+}
+
+void ContactListTransfer::AppendContacts(QObject *owner, const QList<ContactListEntry> &entries,
+                                         const QModelIndex &selected)
+{
+    if (entries.isEmpty())
+        return;
+    const AddressBookEditor::NodeRef target = m_editor.RememberNode(m_editor.TargetGroup(selected));
+    const quint64 generation = m_editor.generation();
+    m_feedback.ShowBusy(owner, MessageText::BusyAppendingContacts);
+
+    const qsizetype total = entries.size();
+    qsizetype added = 0;
+    QString failure;
+    QElapsedTimer sinceSort;
+    sinceSort.start();
+    for (const ContactListEntry &entry : entries) {
+        m_feedback.SetBusyText(progressText(added + 1, total));
+        auto contact = std::make_unique<ContactData>(entry.name, 0);
+        contact->isGroup = false;
+        contact->phone = entry.phone;
+        contact->blocked = entry.blocked;
+        contact->country = MatchImportCountry(m_session, entry.country);
+        QModelIndex node;
+        const QString result =
+            m_editor.CreateContact(std::move(contact), target, generation, &node);
+        // An answer without a usable id counts as a failed connection.
+        failure = AddressBookEditor::failureNotice({result});
+        if (!failure.isEmpty())
+            break;
+        ++added;
+        if (node.isValid())
+            m_editor.AfterNodeAdded(node);
+        if (sinceSort.elapsed() >= sortIntervalMs) {
+            m_model.sortTree();
+            sinceSort.restart();
+        }
+    }
+    m_model.sortTree();
+    m_feedback.HideBusy();
+    if (failure.isEmpty())
+        return;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    m_feedback.ShowNotice(owner,
+                          failure + QStringLiteral("\n\n%1 of %2 contacts were added, %3 were not.")
+                                        .arg(english.toString(added), english.toString(total),
+                                             english.toString(total - added)));
+    m_feedback.ReSignIn();
+}
