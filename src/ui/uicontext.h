@@ -9,8 +9,8 @@
 
 class AddressBookDialogs;
 class CommandChannel;
-class DesktopIntegration;
 class ContactFileDialogs;
+class DesktopIntegration;
 class HintManager;
 class MessageHistory;
 class OvikSettings;
