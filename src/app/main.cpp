@@ -102,9 +102,9 @@ int run(int argc, char **argv)
                       &replySync,
                       &hints,
                       [&dialogs](QWidget *owner) { dialogs.OpenConnectionDialog(owner); },
-                      &dialogs,
-                      &dialogs,
                       &dialogs};
+    context.presetDialogs = &dialogs;
+    context.contactFileDialogs = &dialogs;
 
     PasswordChangeFlow passwordChange(session, channel, feedback);
     context.desktop = &desktop;
