@@ -3,7 +3,7 @@
 // out yet, files them into the contacts' histories (reading the contacts again when
 // a reply names one this session does not know), refreshes the balance, and tells
 // the user about a lost session, a disabled reply service or a lost connection.
-// The main window's reply timer and the message center's Refresh button call it.
+// The reply scheduler runs it: for the reply timer and for the Refresh button.
 
 #include <QString>
 #include <QStringList>
