@@ -127,12 +127,13 @@ QString SignInFlow::loadChain(QObject *, const QString &login, const QString &pa
     if (result != ResultCode::OK)
         return result;
 
-    m_session.ReplySyncEnabled = false;
-    result = send(Commands::getReplies(m_session, true), MessageText::BusyReplies,
-                  [&](const QueueProcessorCommand &answer) {
-                      m_history.ReadReplies(answer.lines);
-                      m_session.ReplySyncEnabled = true;
-                  });
+    // The switch changes only once the service has answered: a reply timer tick that
+    // comes while "get_replies" waits (a re-sign-in with the timer running) would
+    // otherwise find it off and stop the periodic synchronisation for good.
+    result =
+        send(Commands::getReplies(m_session, true), MessageText::BusyReplies,
+             [&](const QueueProcessorCommand &answer) { m_history.ReadReplies(answer.lines); });
+    m_session.ReplySyncEnabled = result == ResultCode::OK;
     // An account without the reply service signs in all the same, only without
     // replies. From any earlier step the code is a failure like any other: letting
     // the user in then would open a window without an account behind it.
