@@ -11,6 +11,7 @@
 class CommandChannel;
 class MessageHistory;
 class MessagingHost;
+class OvikSettings;
 class QObject;
 class Session;
 class UserFeedback;
@@ -26,8 +27,8 @@ public:
         bool balloon = false;     // the "Connection Problems" tray balloon
     };
 
-    ReplySync(Session &session, CommandChannel &channel, UserFeedback &feedback,
-              MessageHistory &history);
+    ReplySync(Session &session, const OvikSettings &settings, CommandChannel &channel,
+              UserFeedback &feedback, MessageHistory &history);
 
     // The windows, once they exist; may be null. New replies are flagged on the
     // tree through MessageHistory::setFlagNewReplyById, as at sign-in.
@@ -56,6 +57,7 @@ private:
     void readContactsAgain(const QStringList &lines);
 
     Session &m_session;
+    const OvikSettings &m_settings;
     CommandChannel &m_channel;
     UserFeedback &m_feedback;
     MessageHistory &m_history;
