@@ -6,12 +6,14 @@
 #include "addressbook/addressbooklookup.h"
 #include "addressbook/answerreaders.h"
 #include "addressbook/contacttreemodel.h"
+#include "settings/oviksettings.h"
 
 #include <QCollator>
 #include <QCoreApplication>
 #include <QLocale>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -167,7 +169,10 @@ void addStandardChildren(QStandardItem *parent, qint32 groupId,
 // --- shared set-up --------------------------------------------------------------------
 
 struct Book {
+    QTemporaryDir data;
     Session session;
+    // No user is chosen: the tree starts with every group collapsed.
+    OvikSettings settings{data.path(), session.codePage, nullptr, false};
     std::unique_ptr<ContactTreeModel> model;
     std::unique_ptr<StandardTree> standard;
 };
@@ -179,7 +184,8 @@ Book &book(int contactCount)
     if (!slot) {
         slot = std::make_unique<Book>();
         fillAddressBook(slot->session, contactCount);
-        slot->model = std::make_unique<ContactTreeModel>(slot->session, benchCollator());
+        slot->model =
+            std::make_unique<ContactTreeModel>(slot->session, slot->settings, benchCollator());
         slot->model->RebuildTree(QString());
         slot->standard = std::make_unique<StandardTree>();
         auto *root = new QStandardItem(QStringLiteral("Root"));
@@ -284,7 +290,7 @@ void BM_ContactTreeModelFirstBuild(benchmark::State &state)
     Book &b = book(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        auto model = std::make_unique<ContactTreeModel>(b.session, benchCollator());
+        auto model = std::make_unique<ContactTreeModel>(b.session, b.settings, benchCollator());
         state.ResumeTiming();
         model->RebuildTree(QString());
         benchmark::DoNotOptimize(readAll(*model));

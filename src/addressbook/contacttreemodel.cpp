@@ -47,13 +47,15 @@ QCollator caseInsensitive(QCollator collator)
 
 } // namespace
 
-ContactTreeModel::ContactTreeModel(Session &session, QObject *parent)
-    : ContactTreeModel(session, QCollator(QLocale()), parent)
+ContactTreeModel::ContactTreeModel(Session &session, OvikSettings &settings, QObject *parent)
+    : ContactTreeModel(session, settings, QCollator(QLocale()), parent)
 {
 }
 
-ContactTreeModel::ContactTreeModel(Session &session, const QCollator &collator, QObject *parent)
-    : QAbstractItemModel(parent), m_session(session), m_collator(caseInsensitive(collator))
+ContactTreeModel::ContactTreeModel(Session &session, OvikSettings &settings,
+                                   const QCollator &collator, QObject *parent)
+    : QAbstractItemModel(parent), m_session(session), m_settings(settings),
+      m_collator(caseInsensitive(collator))
 {
     m_rootRecord.isGroup = true;
     m_rootRecord.nodeFlags = ContactData::RootFlag;
@@ -324,7 +326,7 @@ ContactTreeModel::Node *ContactTreeModel::buildNodes()
 
 UserSettings *ContactTreeModel::currentUser() const
 {
-    return m_session.Settings ? m_session.Settings->currentUser() : nullptr;
+    return m_settings.currentUser();
 }
 
 QModelIndexList ContactTreeModel::nodesToExpand() const
@@ -522,7 +524,7 @@ void ContactTreeModel::FlagNewReply(const QModelIndex &node, bool quiet)
         imageChanged(n, n);
         emit replyFlagged(node);
     }
-    if (!quiet && m_session.Settings && m_session.Settings->generalSettings.sound)
+    if (!quiet && m_settings.generalSettings.sound)
         emit soundRequested();
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class OvikSettings;
 struct UserSettings;
 
 class ContactTreeModel : public QAbstractItemModel
@@ -48,9 +49,10 @@ public:
     using NodeVisitor = std::function<bool(const QModelIndex &node, ContactData &record)>;
 
     // Sorts labels with the user's locale, ignoring case.
-    explicit ContactTreeModel(Session &session, QObject *parent = nullptr);
+    ContactTreeModel(Session &session, OvikSettings &settings, QObject *parent = nullptr);
     // Sorts labels with this collator; case is ignored whatever it says.
-    ContactTreeModel(Session &session, const QCollator &collator, QObject *parent = nullptr);
+    ContactTreeModel(Session &session, OvikSettings &settings, const QCollator &collator,
+                     QObject *parent = nullptr);
     ~ContactTreeModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
@@ -203,6 +205,7 @@ private:
     UserSettings *currentUser() const;
 
     Session &m_session;
+    OvikSettings &m_settings;
     QCollator m_collator;
     ContactData m_rootRecord;
     SortEntry m_rootEntry;

@@ -81,9 +81,9 @@ int run(int argc, char **argv)
     MessageHistory history(session);
     WindowFeedback feedback;
     UpdateCheck updateCheck(session, channel, feedback, webUrl);
-    SignInFlow signIn(session, channel, feedback, history, updateCheck);
+    SignInFlow signIn(session, state.settings(), channel, feedback, history, updateCheck);
     feedback.setSignInFlow(&signIn);
-    ReplySync replySync(session, channel, feedback, history);
+    ReplySync replySync(session, state.settings(), channel, feedback, history);
 
     // The contact dialog belongs to the main window, which comes only after the first
     // sign-in; the dialogs ask for it when they are used.

@@ -15,8 +15,6 @@
 
 #include <memory>
 
-class OvikSettings;
-
 class Session
 {
 public:
@@ -36,8 +34,6 @@ public:
     QString UserPassword;
     QString AppVersion;
     QString DataFolder;
-
-    OvikSettings *Settings = nullptr; // owned by whoever created the session
 
     KeyedList<CountryData> CountryList{KeyedList<CountryData>::Owns};
     KeyedList<ContactData> GroupList{KeyedList<ContactData>::Owns};

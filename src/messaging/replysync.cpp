@@ -16,9 +16,10 @@
 
 #include <memory>
 
-ReplySync::ReplySync(Session &session, CommandChannel &channel, UserFeedback &feedback,
-                     MessageHistory &history)
-    : m_session(session), m_channel(channel), m_feedback(feedback), m_history(history)
+ReplySync::ReplySync(Session &session, const OvikSettings &settings, CommandChannel &channel,
+                     UserFeedback &feedback, MessageHistory &history)
+    : m_session(session), m_settings(settings), m_channel(channel), m_feedback(feedback),
+      m_history(history)
 {
 }
 
@@ -49,9 +50,8 @@ QString ReplySync::Run(QObject *owner)
     QueueProcessorCommand command = Commands::getReplies(m_session, false);
     m_channel.ProcessCommand(command);
 
-    const bool popup =
-        m_session.Settings && m_session.Settings->generalSettings.popupLostConnection;
-    const Reaction reaction = reactionTo(command.result, popup);
+    const Reaction reaction =
+        reactionTo(command.result, m_settings.generalSettings.popupLostConnection);
     if (reaction.disableSync)
         m_session.ReplySyncEnabled = false;
     if (reaction.synchronise)

@@ -3,7 +3,7 @@
 // out yet, files them into the contacts' histories (reading the contacts again when
 // a reply names one this session does not know), refreshes the balance, and tells
 // the user about a lost session, a disabled reply service or a lost connection.
-// The main window's reply timer and the message center's Refresh button call it.
+// The reply scheduler runs it: for the reply timer and for the Refresh button.
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +11,7 @@
 class CommandChannel;
 class MessageHistory;
 class MessagingHost;
+class OvikSettings;
 class QObject;
 class Session;
 class UserFeedback;
@@ -26,8 +27,8 @@ public:
         bool balloon = false;     // the "Connection Problems" tray balloon
     };
 
-    ReplySync(Session &session, CommandChannel &channel, UserFeedback &feedback,
-              MessageHistory &history);
+    ReplySync(Session &session, const OvikSettings &settings, CommandChannel &channel,
+              UserFeedback &feedback, MessageHistory &history);
 
     // The windows, once they exist; may be null. New replies are flagged on the
     // tree through MessageHistory::setFlagNewReplyById, as at sign-in.
@@ -56,6 +57,7 @@ private:
     void readContactsAgain(const QStringList &lines);
 
     Session &m_session;
+    const OvikSettings &m_settings;
     CommandChannel &m_channel;
     UserFeedback &m_feedback;
     MessageHistory &m_history;

@@ -30,16 +30,12 @@ QList<qint32> eachOnce(const QList<qint32> &ids)
     return unique;
 }
 
-GeneralSettings generalSettingsOf(const Session &session)
-{
-    return session.Settings ? session.Settings->generalSettings : GeneralSettings{};
-}
-
 } // namespace
 
-SendFlow::SendFlow(Session &session, CommandChannel &channel, UserFeedback &feedback,
-                   MessageHistory &history)
-    : m_session(session), m_channel(channel), m_feedback(feedback), m_history(history)
+SendFlow::SendFlow(Session &session, const OvikSettings &settings, CommandChannel &channel,
+                   UserFeedback &feedback, MessageHistory &history)
+    : m_session(session), m_settings(settings), m_channel(channel), m_feedback(feedback),
+      m_history(history)
 {
 }
 
@@ -91,7 +87,7 @@ SendFlow::Outcome SendFlow::Send(QObject *owner, const QList<qint32> &recipients
     outcome.sent = true;
     outcome.result = command.result;
 
-    const GeneralSettings options = generalSettingsOf(m_session);
+    const GeneralSettings &options = m_settings.generalSettings;
     const Reaction reaction =
         reactionTo(outcome.result, options.popupMessageSent, options.popupMessageNotSent);
     const bool balanceRead = reaction.refreshBalance && refreshBalance();

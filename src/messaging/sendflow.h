@@ -9,6 +9,7 @@
 class CommandChannel;
 class MessageHistory;
 class MessagingHost;
+class OvikSettings;
 class QObject;
 class Session;
 class UserFeedback;
@@ -30,8 +31,8 @@ public:
         qint32 shownContact = 0; // the recipient whose conversation is shown; 0: none
     };
 
-    SendFlow(Session &session, CommandChannel &channel, UserFeedback &feedback,
-             MessageHistory &history);
+    SendFlow(Session &session, const OvikSettings &settings, CommandChannel &channel,
+             UserFeedback &feedback, MessageHistory &history);
 
     // The windows, once they exist; may be null.
     void setHost(MessagingHost *host) { m_host = host; }
@@ -56,6 +57,7 @@ private:
     void addToHistories(const QList<qint32> &recipients, const QString &text, Outcome &outcome);
 
     Session &m_session;
+    const OvikSettings &m_settings;
     CommandChannel &m_channel;
     UserFeedback &m_feedback;
     MessageHistory &m_history;

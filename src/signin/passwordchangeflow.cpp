@@ -8,9 +8,9 @@
 #include "protocol/resultcodes.h"
 #include "settings/oviksettings.h"
 
-PasswordChangeFlow::PasswordChangeFlow(Session &session, CommandChannel &channel,
-                                       UserFeedback &feedback)
-    : m_session(session), m_channel(channel), m_feedback(feedback)
+PasswordChangeFlow::PasswordChangeFlow(Session &session, OvikSettings &settings,
+                                       CommandChannel &channel, UserFeedback &feedback)
+    : m_session(session), m_settings(settings), m_channel(channel), m_feedback(feedback)
 {
 }
 
@@ -64,8 +64,6 @@ void PasswordChangeFlow::keepSessionPassword()
     // Whatever happened (a cancel, a refusal, a new sign-in), the saved password is
     // the one the session signs in with now; the settings keep it in the password
     // store only.
-    if (!m_session.Settings)
-        return;
-    if (UserSettings *user = m_session.Settings->currentUser())
+    if (UserSettings *user = m_settings.currentUser())
         user->password = m_session.UserPassword;
 }

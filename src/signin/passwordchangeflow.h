@@ -9,6 +9,7 @@
 #include <functional>
 
 class CommandChannel;
+class OvikSettings;
 class QObject;
 class Session;
 class UserFeedback;
@@ -31,7 +32,8 @@ public:
         QString result;    // its result code; empty when nothing was sent
     };
 
-    PasswordChangeFlow(Session &session, CommandChannel &channel, UserFeedback &feedback);
+    PasswordChangeFlow(Session &session, OvikSettings &settings, CommandChannel &channel,
+                       UserFeedback &feedback);
 
     static Reaction reactionTo(const QString &result);
 
@@ -43,6 +45,7 @@ private:
     void keepSessionPassword();
 
     Session &m_session;
+    OvikSettings &m_settings;
     CommandChannel &m_channel;
     UserFeedback &m_feedback;
 };

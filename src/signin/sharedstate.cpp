@@ -9,7 +9,6 @@ SharedState::SharedState(const QString &appVersion, const QString &dataFolder,
     m_session.DataFolder = dataFolder;
     m_settings = std::make_unique<OvikSettings>(dataFolder, m_session.codePage, passwordStore,
                                                 autorunExists);
-    m_session.Settings = m_settings.get();
 }
 
 SharedState::~SharedState()

@@ -14,13 +14,10 @@
 
 #include <QRandomGenerator>
 
-SignInFlow::SignInFlow(Session &session, CommandChannel &channel, UserFeedback &feedback,
-                       MessageHistory &history, UpdateCheck &updateCheck)
-    : m_session(session)
-    , m_channel(channel)
-    , m_feedback(feedback)
-    , m_history(history)
-    , m_updateCheck(updateCheck)
+SignInFlow::SignInFlow(Session &session, OvikSettings &settings, CommandChannel &channel,
+                       UserFeedback &feedback, MessageHistory &history, UpdateCheck &updateCheck)
+    : m_session(session), m_settings(settings), m_channel(channel), m_feedback(feedback),
+      m_history(history), m_updateCheck(updateCheck)
 {
 }
 
@@ -45,7 +42,7 @@ QString SignInFlow::SignIn(QObject *owner, const QString &login, const QString &
                            bool savePassword)
 {
     // The update check goes first, with the previous session's id and token.
-    if (m_session.Settings && m_session.Settings->generalSettings.checkUpdates)
+    if (m_settings.generalSettings.checkUpdates)
         m_updateCheck.CheckForUpdates(owner, true);
 
     m_session.UserLogin = login;
@@ -91,11 +88,9 @@ QString SignInFlow::loadChain(QObject *, const QString &login, const QString &pa
         lastBody.clear();
         return ResultCode::Error;
     }
-    if (m_session.Settings) {
-        if (UserSettings *user = m_session.Settings->SelectUser(m_session.UserLogin)) {
-            user->password = m_session.UserPassword;
-            user->savePassword = savePassword;
-        }
+    if (UserSettings *user = m_settings.SelectUser(m_session.UserLogin)) {
+        user->password = m_session.UserPassword;
+        user->savePassword = savePassword;
     }
     m_session.UserId = userId;
 
@@ -127,12 +122,13 @@ QString SignInFlow::loadChain(QObject *, const QString &login, const QString &pa
     if (result != ResultCode::OK)
         return result;
 
-    m_session.ReplySyncEnabled = false;
-    result = send(Commands::getReplies(m_session, true), MessageText::BusyReplies,
-                  [&](const QueueProcessorCommand &answer) {
-                      m_history.ReadReplies(answer.lines);
-                      m_session.ReplySyncEnabled = true;
-                  });
+    // The switch changes only once the service has answered: a reply timer tick that
+    // comes while "get_replies" waits (a re-sign-in with the timer running) would
+    // otherwise find it off and stop the periodic synchronisation for good.
+    result =
+        send(Commands::getReplies(m_session, true), MessageText::BusyReplies,
+             [&](const QueueProcessorCommand &answer) { m_history.ReadReplies(answer.lines); });
+    m_session.ReplySyncEnabled = result == ResultCode::OK;
     // An account without the reply service signs in all the same, only without
     // replies. From any earlier step the code is a failure like any other: letting
     // the user in then would open a window without an account behind it.

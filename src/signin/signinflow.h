@@ -7,6 +7,7 @@
 
 class CommandChannel;
 class MessageHistory;
+class OvikSettings;
 class QObject;
 class Session;
 class SignInWindowHost;
@@ -16,8 +17,8 @@ class UserFeedback;
 class SignInFlow
 {
 public:
-    SignInFlow(Session &session, CommandChannel &channel, UserFeedback &feedback,
-               MessageHistory &history, UpdateCheck &updateCheck);
+    SignInFlow(Session &session, OvikSettings &settings, CommandChannel &channel,
+               UserFeedback &feedback, MessageHistory &history, UpdateCheck &updateCheck);
 
     // The windows, once they exist; RunSignInWindow needs them.
     void setHost(SignInWindowHost *host) { m_host = host; }
@@ -45,6 +46,7 @@ private:
                       bool savePassword, QByteArray &lastBody);
 
     Session &m_session;
+    OvikSettings &m_settings;
     CommandChannel &m_channel;
     UserFeedback &m_feedback;
     MessageHistory &m_history;

@@ -1,11 +1,14 @@
 #include "bannerarea.h"
 
 #include "ui/uicontext.h"
+#include "ui/widgets/bannerhintwindow.h"
 #include "ui/widgets/gifcontrol.h"
+#include "ui/widgets/hintinfo.h"
 
 #include <QBuffer>
 
-BannerArea::BannerArea(UiContext &context, BannerRotation::Config config, QWidget *parent)
+BannerArea::BannerArea(UiContext &context, BannerRotation::Config config, int timer1IntervalMs,
+                       QWidget *parent)
     : QWidget(parent), m_imageBanner(new GIFControl(this)),
       m_rotation(context.session, context.channel, context.feedback, *this, config)
 {
@@ -15,6 +18,44 @@ BannerArea::BannerArea(UiContext &context, BannerRotation::Config config, QWidge
     m_imageBanner->setObjectName(QStringLiteral("ImageBanner"));
     m_imageBanner->setCursor(Qt::PointingHandCursor);
     connect(m_imageBanner, &GIFControl::clicked, this, [this] { m_rotation.ImageBannerClick(); });
+
+    m_timer1.setObjectName(QStringLiteral("Timer1"));
+    m_timer1.setInterval(timer1IntervalMs);
+    connect(&m_timer1, &QTimer::timeout, this, &BannerArea::Timer1Timer);
+    m_timer1.start();
+}
+
+void BannerArea::setDefaults(const QString &defaultClickUrl, const QString &defaultHint)
+{
+    m_rotation.setDefaults(defaultClickUrl, defaultHint);
+}
+
+void BannerArea::ShowFirstBanner()
+{
+    m_rotation.ShowBuiltInBanner();
+    m_rotation.RequestBanner();
+}
+
+void BannerArea::Timer1Timer()
+{
+    // The area is hidden for a Plus account, so this also keeps their banners away.
+    if (m_released || !isVisible())
+        return;
+    m_rotation.RequestBanner();
+}
+
+void BannerArea::release()
+{
+    m_released = true;
+    m_timer1.stop();
+}
+
+bool BannerArea::adjustHint(HintInfo *info) const
+{
+    if (info->control != m_imageBanner)
+        return false;
+    info->hintWindowClass = &BannerHintWindow::staticMetaObject;
+    return true;
 }
 
 bool BannerArea::ShowBannerImage(const QByteArray &data)

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/userfeedback.h"
+#include "messaging/replyscheduler.h"
 #include "messaging/replysync.h"
 #include "protocol/commandcatalogue.h"
 #include "protocol/commandchannel.h"
@@ -12,12 +13,9 @@
 #include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/tframehome.h"
 #include "ui/tframemessagecenter.h"
+#include "ui/traypresence.h"
 #include "ui/uiresources.h"
-#include "ui/widgets/bannerhintwindow.h"
-#include "ui/widgets/gifcontrol.h"
-#include "ui/widgets/hintinfo.h"
 #include "ui/widgets/hintmanager.h"
-#include "ui/widgets/ownerdrawnmenu.h"
 #include "ui/widgets/picturestrip.h"
 #include "ui/widgets/toolbar.h"
 #include "ui/widgets/toolbardata.h"
@@ -25,12 +23,13 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QSessionManager>
 #include <QShortcut>
+#include <QSystemTrayIcon>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,12 +80,8 @@ TFormMain::TFormMain(UiContext &context, Options options, QWidget *parent)
     connect(m_toolBar, &ToolBar::changed, this, &TFormMain::PageChanged);
     addPages();
 
-    m_timer1.setObjectName(QStringLiteral("Timer1"));
-    m_timer1.setInterval(m_options.timer1IntervalMs);
-    connect(&m_timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
-    m_timer1.start();
-    m_timer2.setObjectName(QStringLiteral("Timer2"));
-    connect(&m_timer2, &QTimer::timeout, this, &TFormMain::Timer2Timer);
+    m_replies = new ReplyScheduler(m_context.session, m_context.replySync, this,
+                                   {m_options.minuteMs}, this);
     const UserSettings *user = m_context.settings.currentUser();
     if (user)
         SetReplyTimer(user->syncReplies);
@@ -96,11 +91,8 @@ TFormMain::TFormMain(UiContext &context, Options options, QWidget *parent)
         m_context.replySync->setHost(this);
 
     RequestExtData();
-    if (!m_plusAccount) {
-        // The built-in banner fills the area until the service's first one is in.
-        ShowBuiltInBanner();
-        m_bannerArea->rotation().RequestBanner();
-    }
+    if (!m_plusAccount)
+        m_bannerArea->ShowFirstBanner();
 
     if (m_context.hints)
         connect(m_context.hints, &HintManager::aboutToShowHint, this, &TFormMain::ShowHint);
@@ -120,7 +112,7 @@ TFormMain::~TFormMain()
 {
     if (m_context.replySync)
         m_context.replySync->setHost(nullptr);
-    m_timer1.stop();
+    m_bannerArea->release();
 }
 
 void TFormMain::buildLayout()
@@ -135,51 +127,20 @@ void TFormMain::buildLayout()
     pages->setContentsMargins(5, 5, 5, 5);
     layout->addWidget(m_panelContent, 1);
 
-    m_bannerArea = new BannerArea(m_context, m_options.banner, this);
+    m_bannerArea = new BannerArea(m_context, m_options.banner, m_options.timer1IntervalMs, this);
     layout->addWidget(m_bannerArea);
 
     auto *strip = new PictureStrip(QStringLiteral("strip-bottom"), this);
     strip->setObjectName(QStringLiteral("Image1"));
     strip->setFixedHeight(7);
     layout->addWidget(strip);
-
-    // Kept for status texts; nothing writes one yet.
-    auto *status = new QLabel(this);
-    status->setObjectName(QStringLiteral("LabelStatus"));
-    QPalette statusColours = status->palette();
-    statusColours.setColor(QPalette::WindowText, QColor(70, 108, 169));
-    status->setPalette(statusColours);
-    status->move(4, 0);
 }
 
 void TFormMain::buildTray()
 {
-    m_trayImages[0] = UiResources::icon(QStringLiteral("tray-normal"));
-    m_trayImages[1] = UiResources::icon(QStringLiteral("tray-reply"));
-
-    m_trayMenu = new OwnerDrawnMenu(this);
-    m_trayMenu->setObjectName(QStringLiteral("TrayPopupMenu"));
-    QAction *show = m_trayMenu->addAction(QStringLiteral("Show OvikClient"));
-    show->setObjectName(QStringLiteral("ShowHideOvikClient1"));
-    m_trayMenu->setDefaultAction(show);
-    connect(show, &QAction::triggered, this, &TFormMain::showFromTray);
-    m_trayMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
-    QAction *exit = m_trayMenu->addAction(QStringLiteral("Exit OvikClient"));
-    exit->setObjectName(QStringLiteral("ExitOvikClient1"));
-    connect(exit, &QAction::triggered, this, &TFormMain::exitFromTray);
-
-    m_trayIcon = new QSystemTrayIcon(m_trayImages[0], this);
-    m_trayIcon->setObjectName(QStringLiteral("TrayIcon1"));
-    m_trayIcon->setContextMenu(m_trayMenu);
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-                    showFromTray();
-            });
-    m_trayIcon->show();
-
-    m_blinkTimer.setInterval(m_options.blinkIntervalMs);
-    connect(&m_blinkTimer, &QTimer::timeout, this, &TFormMain::blink);
+    m_tray = new TrayPresence(m_options.blinkIntervalMs, this);
+    connect(m_tray, &TrayPresence::showRequested, this, &TFormMain::showFromTray);
+    connect(m_tray, &TrayPresence::exitRequested, this, &TFormMain::exitFromTray);
 }
 
 void TFormMain::addPages()
@@ -228,7 +189,7 @@ void TFormMain::applyCaption()
 {
     setWindowTitle(mainCaption());
     // A Plus account's tray hint is the title alone.
-    m_trayIcon->setToolTip(m_plusAccount ? m_applicationTitle : mainCaption());
+    m_tray->setHint(m_plusAccount ? m_applicationTitle : mainCaption());
 }
 
 void TFormMain::RequestExtData()
@@ -240,9 +201,7 @@ void TFormMain::RequestExtData()
                             m_context.webUrl.toString());
 
     m_frameHome->setCountriesUrl(answer.countriesApplied ? answer.countriesUrl : QString());
-    m_defaultClickUrl = answer.defaultClickUrl;
-    m_defaultHint = answer.defaultHint;
-    m_bannerArea->rotation().setDefaults(m_defaultClickUrl, m_defaultHint);
+    m_bannerArea->setDefaults(answer.defaultClickUrl, answer.defaultHint);
     m_context.session.AccountExtData = answer.accountExtData;
     if (!answer.plusAccount)
         return;
@@ -253,16 +212,6 @@ void TFormMain::RequestExtData()
     m_frameMessageCenter->SetPlusAccount(true);
 }
 
-void TFormMain::ShowBuiltInBanner()
-{
-    m_bannerArea->rotation().ShowBuiltInBanner();
-}
-
-QString TFormMain::bannerClickUrl() const
-{
-    return m_bannerArea->rotation().bannerClickUrl();
-}
-
 bool TFormMain::trayAvailable() const
 {
     return m_options.trayAvailable ? m_options.trayAvailable()
@@ -271,66 +220,18 @@ bool TFormMain::trayAvailable() const
 
 void TFormMain::SetReplyTimer(int minutes)
 {
-    if (minutes <= 0) {
-        m_timer2.stop();
-        return;
-    }
-    m_timer2.setInterval(minutes * m_options.minuteMs);
-    if (!m_released)
-        m_timer2.start();
-}
-
-void TFormMain::Timer1Timer()
-{
-    if (m_released || !isVisible() || m_plusAccount)
-        return;
-    m_bannerArea->rotation().RequestBanner();
-}
-
-void TFormMain::Timer2Timer()
-{
-    // A tick that comes while the previous run still waits for the service (or for
-    // the user to close its notice) is skipped: two runs would file the same replies
-    // and stack the same notice.
-    if (m_released || m_synchronising)
-        return;
-    if (m_context.replySync) {
-        m_synchronising = true;
-        m_context.replySync->Run(this);
-        m_synchronising = false;
-        return;
-    }
-    if (!m_context.session.ReplySyncEnabled)
-        StopReplyTimer();
+    m_replies->setMinutes(minutes);
 }
 
 void TFormMain::RefreshReplies()
 {
-    if (m_released || m_synchronising || !m_context.replySync)
-        return;
-    m_synchronising = true;
-    m_context.replySync->Refresh(this);
-    m_synchronising = false;
+    m_replies->RefreshReplies();
 }
 
 void TFormMain::setUnreadReplies(bool unread)
 {
-    if (unread) {
-        if (!m_blinkTimer.isActive())
-            m_blinkTimer.start();
-        setWindowIcon(m_messageIcon);
-        return;
-    }
-    m_blinkTimer.stop();
-    m_trayImageIndex = 0;
-    m_trayIcon->setIcon(m_trayImages[0]);
-    setWindowIcon(m_normalIcon);
-}
-
-void TFormMain::blink()
-{
-    m_trayImageIndex ^= 1;
-    m_trayIcon->setIcon(m_trayImages[m_trayImageIndex]);
+    m_tray->setBlinking(unread);
+    setWindowIcon(unread ? m_messageIcon : m_normalIcon);
 }
 
 void TFormMain::showFromTray()
@@ -371,11 +272,8 @@ void TFormMain::PageChanged(ToolBarData *previous, ToolBarData *current)
 
 void TFormMain::ShowHint(HintInfo *info)
 {
-    if (info->control == m_bannerArea->imageBanner()) {
-        info->hintWindowClass = &BannerHintWindow::staticMetaObject;
-        return;
-    }
-    m_frameMessageCenter->adjustHint(info);
+    if (!m_bannerArea->adjustHint(info))
+        m_frameMessageCenter->adjustHint(info);
 }
 
 void TFormMain::storeClientSize()
@@ -404,9 +302,9 @@ void TFormMain::SessionReleased()
     // that can no longer be written: the window stays only to be closed, without a
     // question.
     m_released = true;
-    m_timer1.stop();
-    m_timer2.stop();
-    m_blinkTimer.stop();
+    m_bannerArea->release();
+    m_replies->release();
+    m_tray->stopBlinking();
     m_frameMessageCenter->ClearTree();
     m_panelContent->setEnabled(false);
 }
@@ -440,10 +338,9 @@ void TFormMain::closeEvent(QCloseEvent *e)
     if (!m_released && m_frameMessageCenter->filterText().isEmpty())
         m_frameMessageCenter->SaveLastPreset();
     e->accept();
-    m_timer1.stop();
-    m_timer2.stop();
-    m_blinkTimer.stop();
-    m_trayIcon->hide();
+    m_bannerArea->timer1().stop();
+    m_replies->stop();
+    m_tray->hideIcon();
     emit closed();
 }
 
@@ -490,11 +387,10 @@ void TFormMain::ShowConversation(ContactData &contact)
 
 void TFormMain::ShowTrayBalloon(const QString &title, const QString &text)
 {
-    // The balloon takes itself away after three seconds.
-    m_trayIcon->showMessage(title, text, QSystemTrayIcon::Warning, 3000);
+    m_tray->ShowTrayBalloon(title, text);
 }
 
 void TFormMain::StopReplyTimer()
 {
-    m_timer2.stop();
+    m_replies->stop();
 }

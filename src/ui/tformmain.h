@@ -1,8 +1,8 @@
 #pragma once
 // The window of a signed-in user: the about page, the message center and the control
-// panel under the page tool bar, the banner area, the notification-area icon with its
-// menu, the banner and reply timers, and the close rules (hide to the tray, ask
-// before exiting, end with the desktop session).
+// panel under the page tool bar, above the banner area; its presence in the
+// notification area and its reply timer are parts of their own. Keeps the close rules
+// (hide to the tray, ask before exiting, end with the desktop session).
 
 #include "banners/bannerrotation.h"
 #include "messaging/messaginghost.h"
@@ -10,20 +10,18 @@
 
 #include <QIcon>
 #include <QString>
-#include <QSystemTrayIcon>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class BannerArea;
-class OwnerDrawnMenu;
-class QAction;
+class ReplyScheduler;
 class TFrameControlPanel;
 class TFrameHome;
 class TFrameMessageCenter;
 class ToolBar;
+class TrayPresence;
 struct HintInfo;
 struct ToolBarData;
 
@@ -60,16 +58,9 @@ public:
     QString mainCaption() const;
     // Caption and tray hint as at creation; again after a new sign-in.
     void applyCaption();
-    QString defaultClickUrl() const { return m_defaultClickUrl; }
-    QString defaultHint() const { return m_defaultHint; }
-    QString bannerClickUrl() const;
     BannerArea *bannerArea() const { return m_bannerArea; }
-
-    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
-    OwnerDrawnMenu *trayMenu() const { return m_trayMenu; }
-    QTimer &timer1() { return m_timer1; }
-    QTimer &timer2() { return m_timer2; }
-    bool isBlinking() const { return m_blinkTimer.isActive(); }
+    TrayPresence *trayPresence() const { return m_tray; }
+    ReplyScheduler *replyScheduler() const { return m_replies; }
     ToolBar *pageToolBar() const { return m_toolBar; }
     TFrameHome *frameHome() const { return m_frameHome; }
     TFrameMessageCenter *frameMessageCenter() const { return m_frameMessageCenter; }
@@ -78,15 +69,9 @@ public:
 
     // The reply timer at `minutes` (the control panel's option); 0 stops it.
     void SetReplyTimer(int minutes);
-    // The banner timer: the next banner while the window shows (not for Plus accounts).
-    void Timer1Timer();
-    // One periodic reply synchronisation.
-    void Timer2Timer();
     // The message center's Refresh button: one synchronisation under the busy text
     // "Receiving replies...", skipped like a tick while another one waits.
     void RefreshReplies();
-    // The built-in banner, pointing to the web site.
-    void ShowBuiltInBanner();
 
     // A reply waits unread: the tray icon blinks and the window takes the message icon.
     void setUnreadReplies(bool unread);
@@ -135,20 +120,15 @@ private:
     void PageChanged(ToolBarData *previous, ToolBarData *current);
     void ShowHint(HintInfo *info);
     bool askExit();
-    void blink();
 
     UiContext &m_context;
     Options m_options;
 
     bool m_plusAccount = false;
     QString m_applicationTitle;
-    QString m_defaultClickUrl;
-    QString m_defaultHint;
 
     QIcon m_normalIcon;
     QIcon m_messageIcon;
-    QIcon m_trayImages[2];
-    int m_trayImageIndex = 0;
 
     ToolBar *m_toolBar = nullptr;
     QWidget *m_panelContent = nullptr;
@@ -158,13 +138,9 @@ private:
     TFrameControlPanel *m_frameControlPanel = nullptr;
     std::unique_ptr<ToolBarData> m_pages[3];
 
-    QSystemTrayIcon *m_trayIcon = nullptr;
-    OwnerDrawnMenu *m_trayMenu = nullptr;
-    QTimer m_timer1;
-    QTimer m_timer2;
-    QTimer m_blinkTimer;
+    TrayPresence *m_tray = nullptr;
+    ReplyScheduler *m_replies = nullptr;
 
     std::function<void()> m_freeSharedState;
     bool m_released = false;
-    bool m_synchronising = false;
 };

@@ -97,7 +97,6 @@ void TestAddressBookEditing::init()
     m_settings->SelectUser(QStringLiteral("alice"));
     m_session = std::make_unique<Session>();
     m_session->codePage = CodePage(1252);
-    m_session->Settings = m_settings.get();
     ReadCountries(*m_session, {QStringLiteral("183\tUS\tUnited States\t1")});
     ReadGroups(*m_session, {QStringLiteral("10\t0\tFriends"), QStringLiteral("11\t10\tWork"),
                             QStringLiteral("12\t10\tEmpty"), QStringLiteral("20\t0\tFamily"),
@@ -111,7 +110,8 @@ void TestAddressBookEditing::init()
     CommandChannel::Config config;
     config.baseUrl = QUrl(QStringLiteral("https://127.0.0.1:1/ovik/"));
     m_channel = std::make_unique<CommandChannel>(*m_session, config);
-    m_model = std::make_unique<ContactTreeModel>(*m_session, QCollator(QLocale(QLocale::English)));
+    m_model = std::make_unique<ContactTreeModel>(*m_session, *m_settings,
+                                                 QCollator(QLocale(QLocale::English)));
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_model->RebuildTree(QString());

@@ -140,7 +140,8 @@ void TestProgramDialogs::cancelledPasswordChangeSendsNothing()
     m_client->session.UserPassword = QStringLiteral("current");
     ProgramDialogs dialogs(m_client->session, *m_client->settings, m_client->feedback,
                            [this] { return m_main.get(); });
-    PasswordChangeFlow flow(m_client->session, *m_client->channel, m_client->feedback);
+    PasswordChangeFlow flow(m_client->session, *m_client->settings, *m_client->channel,
+                            m_client->feedback);
     QWidget *parent = nullptr;
     ModalDriver::onNext<TFormChangePassword>([&](TFormChangePassword *form) {
         parent = form->parentWidget();

@@ -129,8 +129,8 @@ void TestPasswordChangeFlow::init()
     m_feedback->signIn = m_client->signIn.get();
     m_window = std::make_unique<SignInWindow>(*m_client);
     m_client->signIn->setHost(m_window.get());
-    m_flow =
-        std::make_unique<PasswordChangeFlow>(m_client->session, *m_client->channel, *m_feedback);
+    m_flow = std::make_unique<PasswordChangeFlow>(m_client->session, *m_client->settings,
+                                                  *m_client->channel, *m_feedback);
     m_dialogsShown = 0;
 }
 

@@ -20,7 +20,6 @@ void TestSharedState::freeWritesSettingsOnceThenReleases()
     MemoryPasswordStore passwords;
     SharedState state(QStringLiteral("1.2.3.4"), dir.path(), &passwords, false);
     QCOMPARE(state.session().AppVersion, QStringLiteral("1.2.3.4"));
-    QCOMPARE(state.session().Settings, &state.settings());
 
     state.settings().SelectUser(QStringLiteral("alice"));
     state.session().ContactList.append(QStringLiteral("1"), new ContactData);

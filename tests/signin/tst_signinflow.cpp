@@ -1,3 +1,4 @@
+#include "messaging/replyscheduler.h"
 #include "protocol/messagetexts.h"
 #include "support/wiredclient.h"
 
@@ -5,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 const QString demo = QString::fromLatin1(SandboxFixture::demoLogin);
@@ -30,6 +32,8 @@ private slots:
     void everyAttemptDrawsAFreshToken();
     void updateCheckGoesFirstWithPreviousIdentity();
     void historiesLoadedWithContacts();
+    void replyTimerOutlivesSigningInAgain_data();
+    void replyTimerOutlivesSigningInAgain();
 
 private:
     QStringList commandsReceived();
@@ -242,6 +246,57 @@ void TestSignInFlow::historiesLoadedWithContacts()
     for (const auto &entry : again->messages)
         found |= entry.record->text == QStringLiteral("hello from before");
     QVERIFY(found);
+}
+
+void TestSignInFlow::replyTimerOutlivesSigningInAgain_data()
+{
+    QTest::addColumn<bool>("replyService");
+    QTest::newRow("reply service on") << true;
+    QTest::newRow("reply service off") << false;
+}
+
+void TestSignInFlow::replyTimerOutlivesSigningInAgain()
+{
+    QFETCH(bool, replyService);
+    WiredClient client(&m_sandbox, m_data->path());
+    QObject owner;
+    QCOMPARE(client.signIn->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
+    QVERIFY(client.session.ReplySyncEnabled);
+
+    // The main window's reply timer keeps running while the user signs in again; one
+    // of its ticks comes while the sign-in waits for "get_replies".
+    ReplyScheduler scheduler(client.session, client.replySync.get(), &owner, {60000});
+    scheduler.setMinutes(5);
+    SandboxFixture::AccountFields fields;
+    fields.replyService = replyService;
+    QVERIFY(m_sandbox.setAccount(demo, fields));
+    QVERIFY(m_sandbox.forceDelay(QStringLiteral("get_replies"), 500));
+    QVERIFY(m_sandbox.clearRequests());
+    bool ticked = false;
+    client.feedback.onBusyText = [&](const QString &text) {
+        if (text == MessageText::BusyReplies)
+            QTimer::singleShot(100, &owner, [&] {
+                ticked = true;
+                scheduler.Timer2Timer();
+            });
+    };
+    QCOMPARE(client.signIn->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_OK"));
+    client.feedback.onBusyText = nullptr;
+    QVERIFY(ticked);
+
+    // The tick found the synchronisation still on and ran it, so the timer runs on;
+    // whether the synchronisation stays on is up to the sign-in's own answer (without
+    // the reply service the next tick stops the timer).
+    QStringList all;
+    for (const auto &request : m_sandbox.requests(QStringLiteral("get_replies"))) {
+        for (const QByteArray &pair : request.body.split('&')) {
+            if (pair.startsWith("all="))
+                all << client.session.codePage.decodeBase64(pair.mid(4));
+        }
+    }
+    QCOMPARE(all, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+    QCOMPARE(client.session.ReplySyncEnabled, replyService);
+    QVERIFY(scheduler.timer().isActive());
 }
 
 QTEST_GUILESS_MAIN(TestSignInFlow)

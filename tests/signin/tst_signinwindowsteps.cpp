@@ -18,7 +18,10 @@ namespace {
 class RecordingHost : public SignInWindowHost
 {
 public:
-    explicit RecordingHost(Session &session) : m_session(session) {}
+    RecordingHost(Session &session, OvikSettings &settings)
+        : m_session(session), m_settings(settings)
+    {
+    }
 
     int ShowSignInWindow() override
     {
@@ -27,7 +30,7 @@ public:
                               && m_session.GroupsByParent.isEmpty()
                               && m_session.CountryList.isEmpty();
         if (!signInAs.isEmpty())
-            m_session.Settings->SelectUser(signInAs);
+            m_settings.SelectUser(signInAs);
         return signInAs.isEmpty() ? Cancel : OK;
     }
     void SetSignInCaption(const QString &caption) override { calls << QStringLiteral("signin caption:") + caption; }
@@ -48,6 +51,7 @@ public:
 
 private:
     Session &m_session;
+    OvikSettings &m_settings;
 };
 
 } // namespace
@@ -108,7 +112,6 @@ void TestSignInWindowSteps::steps()
     session.AppVersion = QStringLiteral("3.1.0.7");
     MemoryPasswordStore passwords;
     OvikSettings settings(m_dir->path(), session.codePage, &passwords, false);
-    session.Settings = &settings;
     session.CountryList.append(QStringLiteral("1"), new CountryData);
     session.ContactList.append(QStringLiteral("1"), new ContactData);
     auto *group = new ContactData;
@@ -119,8 +122,8 @@ void TestSignInWindowSteps::steps()
     RecordingUserFeedback feedback;
     MessageHistory history(session);
     UpdateCheck updateCheck(session, channel, feedback, QUrl());
-    SignInFlow flow(session, channel, feedback, history, updateCheck);
-    RecordingHost host(session);
+    SignInFlow flow(session, settings, channel, feedback, history, updateCheck);
+    RecordingHost host(session, settings);
     host.signInAs = user;
     flow.setHost(&host);
 

@@ -5,12 +5,16 @@ void RecordingUserFeedback::ShowBusy(QObject *, const QString &text)
     calls << QStringLiteral("busy:") + text;
     busyTexts << text;
     busyVisible = true;
+    if (onBusyText)
+        onBusyText(text);
 }
 
 void RecordingUserFeedback::SetBusyText(const QString &text)
 {
     calls << QStringLiteral("text:") + text;
     busyTexts << text;
+    if (onBusyText)
+        onBusyText(text);
 }
 
 void RecordingUserFeedback::HideBusy()

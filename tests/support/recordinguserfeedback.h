@@ -35,4 +35,7 @@ public:
     // When set, ReSignIn runs it (a real sign-in, say) and returns what it returns,
     // instead of taking an answer from the queue.
     std::function<bool()> onReSignIn;
+    // When set, runs after each busy text is recorded, while the flow that showed it
+    // is about to wait for its command.
+    std::function<void(const QString &text)> onBusyText;
 };

@@ -11,7 +11,6 @@ WiredClient::WiredClient(const SandboxFixture *sandbox, const QString &dataFolde
     session.DataFolder = folder;
     settings = std::make_unique<OvikSettings>(folder, session.codePage, &passwords, false);
     settings->generalSettings.checkUpdates = false;
-    session.Settings = settings.get();
 
     CommandChannel::Config config;
     config.baseUrl =
@@ -27,8 +26,9 @@ WiredClient::WiredClient(const SandboxFixture *sandbox, const QString &dataFolde
     channel = std::make_unique<CommandChannel>(session, config);
     history = std::make_unique<MessageHistory>(session);
     updateCheck = std::make_unique<UpdateCheck>(session, *channel, feedback, webUrl);
-    signIn = std::make_unique<SignInFlow>(session, *channel, feedback, *history, *updateCheck);
-    replySync = std::make_unique<ReplySync>(session, *channel, feedback, *history);
+    signIn = std::make_unique<SignInFlow>(session, *settings, *channel, feedback, *history,
+                                          *updateCheck);
+    replySync = std::make_unique<ReplySync>(session, *settings, *channel, feedback, *history);
 }
 
 QString WiredClient::signInAsDemo(QObject *owner, bool savePassword)

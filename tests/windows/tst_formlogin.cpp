@@ -422,7 +422,6 @@ void TestFormLogin::passwordStoreNoticeOnce()
     m_client->settings = std::make_unique<OvikSettings>(
         m_client->data.path(), m_client->session.codePage, &m_client->passwords, false);
     m_client->settings->generalSettings.showWelcome = false;
-    m_client->session.Settings = m_client->settings.get();
     m_client->context = std::make_unique<UiContext>(
         UiContext{m_client->session, *m_client->settings, *m_client->channel, m_client->feedback,
                   *m_client->signIn, *m_client->history, *m_client->updateCheck, m_client->webUrl,

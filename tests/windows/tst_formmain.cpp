@@ -4,15 +4,18 @@
 
 #include "windowsclient.h"
 
+#include "messaging/replyscheduler.h"
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
+#include "ui/bannerarea.h"
+#include "ui/messagecenter/messagecenterpage.h"
 #include "ui/signinhost.h"
 #include "ui/tformlogin.h"
 #include "ui/tformmain.h"
 #include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/tframehome.h"
 #include "ui/tframemessagecenter.h"
-#include "ui/messagecenter/messagecenterpage.h"
+#include "ui/traypresence.h"
 #include "ui/widgets/gifcontrol.h"
 #include "ui/widgets/ownerdrawnmenu.h"
 #include "ui/widgets/toolbar.h"
@@ -146,17 +149,17 @@ void TestFormMain::ordinaryAccount()
     TFormMain &window = makeWindow();
     QVERIFY(!window.plusAccount());
     QCOMPARE(window.windowTitle(), QStringLiteral("OvikClient v1.0.0.0 - @demo"));
-    QCOMPARE(window.trayIcon()->toolTip(), window.windowTitle());
+    QCOMPARE(window.trayPresence()->trayIcon()->toolTip(), window.windowTitle());
     QCOMPARE(m_sandbox.requests().value(0).command, QStringLiteral("exdata"));
     // The sandbox's country list and web site.
     QCOMPARE(window.frameHome()->countriesUrl(),
              m_sandbox.webUrl().toString() + QStringLiteral("/countries.html"));
     QVERIFY(!window.findChild<QLabel *>(QStringLiteral("Label2"))->isHidden());
     QVERIFY(!window.findChild<QWidget *>(QStringLiteral("Panel2"))->isHidden());
-    QCOMPARE(window.bannerClickUrl(), window.defaultClickUrl());
+    QCOMPARE(window.bannerArea()->bannerClickUrl(), window.bannerArea()->defaultClickUrl());
     QVERIFY(window.findChild<GIFControl *>(QStringLiteral("ImageBanner"))
                 ->toolTip()
-                .endsWith(QLatin1Char('\n') + window.defaultClickUrl()));
+                .endsWith(QLatin1Char('\n') + window.bannerArea()->defaultClickUrl()));
     QCOMPARE(m_client->session.AccountExtData.incomingAll, true); // the demo account's
 }
 
@@ -169,7 +172,8 @@ void TestFormMain::plusAccount()
     QVERIFY(window.plusAccount());
     QCOMPARE(window.applicationTitle(), QStringLiteral("OvikClient Plus v1.0.0.0"));
     QCOMPARE(window.windowTitle(), QStringLiteral("OvikClient Plus v1.0.0.0 - @demo"));
-    QCOMPARE(window.trayIcon()->toolTip(), QStringLiteral("OvikClient Plus v1.0.0.0"));
+    QCOMPARE(window.trayPresence()->trayIcon()->toolTip(),
+             QStringLiteral("OvikClient Plus v1.0.0.0"));
     QVERIFY(window.findChild<QWidget *>(QStringLiteral("Panel2"))->isHidden());
     QVERIFY(m_sandbox.requests(QStringLiteral("banner")).isEmpty());
 }
@@ -185,8 +189,8 @@ void TestFormMain::extDataOfFourLines()
     const ExtData &ext = m_client->session.AccountExtData;
     QVERIFY(!ext.forwardReplies && !ext.incomingAll && !ext.emailOnResponse);
     QVERIFY(ext.repliesNumber.isEmpty());
-    QCOMPARE(window.defaultClickUrl(), m_client->webUrl.toString());
-    QCOMPARE(window.defaultHint(), QStringLiteral("OvikClient"));
+    QCOMPARE(window.bannerArea()->defaultClickUrl(), m_client->webUrl.toString());
+    QCOMPARE(window.bannerArea()->defaultHint(), QStringLiteral("OvikClient"));
     QCOMPARE(window.frameHome()->countriesUrl(), QStringLiteral("https://example.com/countries.html"));
 }
 
@@ -196,8 +200,8 @@ void TestFormMain::failedExtDataKeepsDefaults()
     TFormMain &window = makeWindow();
     QVERIFY(!window.plusAccount());
     QVERIFY(window.findChild<QLabel *>(QStringLiteral("Label2"))->isHidden());
-    QCOMPARE(window.defaultClickUrl(), m_client->webUrl.toString());
-    QCOMPARE(window.defaultHint(), QStringLiteral("OvikClient"));
+    QCOMPARE(window.bannerArea()->defaultClickUrl(), m_client->webUrl.toString());
+    QCOMPARE(window.bannerArea()->defaultHint(), QStringLiteral("OvikClient"));
     QVERIFY(!m_client->session.AccountExtData.incomingAll);
     QVERIFY(m_client->feedback.notices.isEmpty());
 }
@@ -236,7 +240,7 @@ void TestFormMain::closeRules()
     QCOMPARE(m_questions, questions);
     QCOMPARE(closes.size(), closed ? 1 : 0);
     QCOMPARE(window.isVisible(), visible);
-    QCOMPARE(window.timer1().isActive(), !closed);
+    QCOMPARE(window.bannerArea()->timer1().isActive(), !closed);
 }
 
 void TestFormMain::trayExitEndsWithoutQuestion()
@@ -247,7 +251,8 @@ void TestFormMain::trayExitEndsWithoutQuestion()
     window.close(); // to the tray
     QVERIFY(!window.isVisible());
     QSignalSpy closes(&window, &TFormMain::closed);
-    QAction *exit = window.trayMenu()->findChild<QAction *>(QStringLiteral("ExitOvikClient1"));
+    QAction *exit =
+        window.trayPresence()->trayMenu()->findChild<QAction *>(QStringLiteral("ExitOvikClient1"));
     QVERIFY(exit);
     exit->trigger();
     QCOMPARE(closes.size(), 1);
@@ -261,8 +266,9 @@ void TestFormMain::showFromTrayBringsWindowBack()
     window.show();
     window.close();
     QVERIFY(!window.isVisible());
-    QAction *show = window.trayMenu()->findChild<QAction *>(QStringLiteral("ShowHideOvikClient1"));
-    QCOMPARE(window.trayMenu()->defaultAction(), show);
+    QAction *show = window.trayPresence()->trayMenu()->findChild<QAction *>(
+        QStringLiteral("ShowHideOvikClient1"));
+    QCOMPARE(window.trayPresence()->trayMenu()->defaultAction(), show);
     show->trigger();
     QVERIFY(window.isVisible());
 }
@@ -325,11 +331,11 @@ void TestFormMain::replyTimerFromSettings()
     m_client->settings->currentUser()->syncReplies = minutes;
     m_options.minuteMs = 1000;
     TFormMain &window = makeWindow();
-    QCOMPARE(window.timer2().isActive(), minutes > 0);
+    QCOMPARE(window.replyScheduler()->timer().isActive(), minutes > 0);
     if (minutes > 0)
-        QCOMPARE(window.timer2().interval(), minutes * 1000);
-    QVERIFY(window.timer1().isActive());
-    QCOMPARE(window.timer1().interval(), 15000);
+        QCOMPARE(window.replyScheduler()->timer().interval(), minutes * 1000);
+    QVERIFY(window.bannerArea()->timer1().isActive());
+    QCOMPARE(window.bannerArea()->timer1().interval(), 15000);
 }
 
 void TestFormMain::replyTimerSynchronises()
@@ -342,7 +348,7 @@ void TestFormMain::replyTimerSynchronises()
     QVERIFY(reply > 0);
     QTRY_VERIFY_WITH_TIMEOUT(m_client->session.ReplyList.find(QString::number(reply)), 10000);
     QVERIFY(m_client->session.findContactById(1002)->hasUnread);
-    QVERIFY(window.timer2().isActive());
+    QVERIFY(window.replyScheduler()->timer().isActive());
     QVERIFY(m_client->feedback.notices.isEmpty());
 }
 
@@ -357,7 +363,7 @@ void TestFormMain::disabledReplyServiceStopsTimer()
                               QStringList{QString(MessageText::RepliesDisabled)}, 10000);
     QVERIFY(!m_client->session.ReplySyncEnabled);
     // The next tick finds the synchronisation switched off and stops the timer.
-    QTRY_VERIFY_WITH_TIMEOUT(!window.timer2().isActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.replyScheduler()->timer().isActive(), 10000);
     QCOMPARE(m_sandbox.requests(QStringLiteral("get_replies")).size(), 1);
 }
 
@@ -372,9 +378,9 @@ void TestFormMain::slowSynchronisationIsNotEnteredTwice()
     QTimer::singleShot(200, &window, [&] {
         ++innerCalls;
         window.RefreshReplies();
-        window.Timer2Timer();
+        window.replyScheduler()->Timer2Timer();
     });
-    window.Timer2Timer();
+    window.replyScheduler()->Timer2Timer();
     QCOMPARE(innerCalls, 1);
     QCOMPARE(m_sandbox.requests(QStringLiteral("get_replies")).size(), 1);
     QVERIFY(m_client->feedback.busyTexts.isEmpty());
@@ -392,7 +398,7 @@ void TestFormMain::bannerTimerOnlyWhileVisible()
     // Creation asks for the first banner, shown or not.
     QCOMPARE(m_sandbox.requests(QStringLiteral("banner")).size(), 1);
     QVERIFY(m_sandbox.clearRequests());
-    QSignalSpy ticks(&window.timer1(), &QTimer::timeout);
+    QSignalSpy ticks(&window.bannerArea()->timer1(), &QTimer::timeout);
     QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 5000);
     QVERIFY(m_sandbox.requests(QStringLiteral("banner")).isEmpty()); // hidden
 
@@ -417,7 +423,7 @@ void TestFormMain::serviceBannerShownCentredAndClickable()
     // The sandbox's first banner replaces the built-in one once its image is in.
     const QString click =
         m_sandbox.webUrl().toString() + QStringLiteral("/products/reply_to_ovik.html");
-    QTRY_COMPARE_WITH_TIMEOUT(window.bannerClickUrl(), click, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.bannerArea()->bannerClickUrl(), click, 10000);
     QCOMPARE(banner->size(), QSize(468, 60));
     QCOMPARE(banner->toolTip(),
              QStringLiteral("Reply-to-Ovik: read the answers to your messages on your desktop\n")
@@ -438,16 +444,16 @@ void TestFormMain::blinkingWhileRepliesUnread()
     TFormMain &window = makeWindow();
     // The demo account's replies of the sign-in wait unread: the tray blinks at once.
     QVERIFY(window.frameMessageCenter()->page()->unreadRepliesPending());
-    QVERIFY(window.isBlinking());
+    QVERIFY(window.trayPresence()->isBlinking());
     const QIcon waiting = window.windowIcon();
 
     window.setUnreadReplies(false);
-    QVERIFY(!window.isBlinking());
+    QVERIFY(!window.trayPresence()->isBlinking());
     const QIcon normal = window.windowIcon();
     QVERIFY(normal.cacheKey() != waiting.cacheKey());
 
     window.setUnreadReplies(true);
-    QVERIFY(window.isBlinking());
+    QVERIFY(window.trayPresence()->isBlinking());
     QCOMPARE(window.windowIcon().cacheKey(), waiting.cacheKey());
 }
 
@@ -480,9 +486,9 @@ void TestFormMain::endOfDesktopSession()
     window.EndSession();
     QCOMPARE(freed, 1);
     QVERIFY(window.sessionReleased());
-    QVERIFY(!window.timer1().isActive());
-    QVERIFY(!window.timer2().isActive());
-    window.Timer2Timer();
+    QVERIFY(!window.bannerArea()->timer1().isActive());
+    QVERIFY(!window.replyScheduler()->timer().isActive());
+    window.replyScheduler()->Timer2Timer();
     QVERIFY(m_sandbox.requests(QStringLiteral("get_replies")).isEmpty());
 
     // Should the desktop carry on, the window closes without a question or the tray.
@@ -510,7 +516,7 @@ void TestFormMain::captionSurvivesSigningInAgain()
     TFormMain &window = makeWindow();
     const QString caption = title + QStringLiteral(" - @demo");
     QCOMPARE(window.windowTitle(), caption);
-    const QString trayHint = window.trayIcon()->toolTip();
+    const QString trayHint = window.trayPresence()->trayIcon()->toolTip();
 
     // The session is lost: the sign-in window comes back and the user signs in again.
     TFormLogin login(*m_client->context);
@@ -532,7 +538,7 @@ void TestFormMain::captionSurvivesSigningInAgain()
 
     QCOMPARE(captionWhileSigningIn, title);
     QCOMPARE(window.windowTitle(), caption);
-    QCOMPARE(window.trayIcon()->toolTip(), trayHint);
+    QCOMPARE(window.trayPresence()->trayIcon()->toolTip(), trayHint);
 }
 
 QTEST_MAIN(TestFormMain)

@@ -118,8 +118,8 @@ MessageCenterPage::MessageCenterPage(UiContext &context, QWidget *parent)
 
 MessageCenterPage::MessageCenterPage(UiContext &context, Options options, QWidget *parent)
     : QWidget(parent), m_context(context), m_options(std::move(options)),
-      m_sendFlow(std::make_unique<SendFlow>(context.session, context.channel, context.feedback,
-                                            context.history)),
+      m_sendFlow(std::make_unique<SendFlow>(context.session, context.settings, context.channel,
+                                            context.feedback, context.history)),
       m_document(context.webUrl), m_messageFile(context.session.codePage)
 {
     MessageCenterResources::ensureLoaded();
@@ -130,7 +130,7 @@ MessageCenterPage::MessageCenterPage(UiContext &context, Options options, QWidge
     colours.setColor(QPalette::Text, Qt::black);
     setPalette(colours);
 
-    m_model = new ContactTreeModel(context.session, this);
+    m_model = new ContactTreeModel(context.session, context.settings, this);
     m_model->setObjectName(QStringLiteral("ContactTreeModel"));
     buildLayout();
     buildMenus();

@@ -1,0 +1,64 @@
+#include "messaging/replyscheduler.h"
+
+#include "core/session.h"
+#include "messaging/replysync.h"
+
+ReplyScheduler::ReplyScheduler(Session &session, ReplySync *sync, QObject *owner, Options options,
+                               QObject *parent)
+    : QObject(parent), m_session(session), m_sync(sync), m_owner(owner), m_options(options)
+{
+    m_timer.setObjectName(QStringLiteral("Timer2"));
+    connect(&m_timer, &QTimer::timeout, this, &ReplyScheduler::Timer2Timer);
+}
+
+void ReplyScheduler::setMinutes(int minutes)
+{
+    if (minutes <= 0) {
+        m_timer.stop();
+        return;
+    }
+    m_timer.setInterval(minutes * m_options.minuteMs);
+    if (!m_released)
+        m_timer.start();
+}
+
+void ReplyScheduler::stop()
+{
+    m_timer.stop();
+}
+
+void ReplyScheduler::release()
+{
+    m_released = true;
+    m_timer.stop();
+}
+
+template <typename Run> void ReplyScheduler::guarded(Run run)
+{
+    // A run asked for while the previous one still waits for the service (or for the
+    // user to close its notice) is skipped: two runs would file the same replies and
+    // stack the same notice.
+    if (m_released || m_synchronising)
+        return;
+    // With the synchronisation switched off (no reply service) a run only stops the
+    // timer.
+    if (!m_session.ReplySyncEnabled) {
+        stop();
+        return;
+    }
+    if (!m_sync)
+        return;
+    m_synchronising = true;
+    run();
+    m_synchronising = false;
+}
+
+void ReplyScheduler::Timer2Timer()
+{
+    guarded([this] { m_sync->Run(m_owner); });
+}
+
+void ReplyScheduler::RefreshReplies()
+{
+    guarded([this] { m_sync->Refresh(m_owner); });
+}
