@@ -1,8 +1,10 @@
 // The program: one instance per user, sign in, run until the main window closes,
 // write the settings. Wiring only: every piece lives in its library.
 
+#include "addressbook/contacttreemodel.h"
 #include "core/buildconfig.h"
 #include "core/commandline.h"
+#include "core/systemclock.h"
 #include "core/startup.h"
 #include "core/terminationwatcher.h"
 #include "messaging/messagehistory.h"
@@ -22,6 +24,7 @@
 #include "ui/windowfeedback.h"
 #include "ui/widgets/hintmanager.h"
 #include "ui/widgets/hintwindow.h"
+#include "ui/widgets/widgetfiledialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -83,9 +86,13 @@ int run(int argc, char **argv)
     MessageHistory history(session);
     WindowFeedback feedback;
     UpdateCheck updateCheck(session, channel, feedback, webUrl);
-    SignInFlow signIn(session, channel, feedback, history, updateCheck);
+    WidgetFileDialogs fileDialogs;
+    SystemClock clock;
+    ContactTreeModel contactTree(session);
+    contactTree.setObjectName(QStringLiteral("ContactTreeModel"));
+    SignInFlow signIn(session, channel, feedback, history, updateCheck, contactTree);
     feedback.setSignInFlow(&signIn);
-    ReplySync replySync(session, channel, feedback, history);
+    ReplySync replySync(session, channel, feedback, history, contactTree);
 
     // The contact dialog belongs to the main window, which comes only after the first
     // sign-in; the dialogs ask for it when they are used.
@@ -100,6 +107,9 @@ int run(int argc, char **argv)
                       signIn,
                       history,
                       updateCheck,
+                      contactTree,
+                      fileDialogs,
+                      clock,
                       webUrl,
                       &replySync,
                       &hints,

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class CommandChannel;
+class ContactTreeModel;
 class MessageHistory;
 class MessagingHost;
 class QObject;
@@ -27,7 +28,7 @@ public:
     };
 
     ReplySync(Session &session, CommandChannel &channel, UserFeedback &feedback,
-              MessageHistory &history);
+              MessageHistory &history, ContactTreeModel &contacts);
 
     // The windows, once they exist; may be null. New replies are flagged on the
     // tree through MessageHistory::setFlagNewReplyById, as at sign-in.
@@ -59,5 +60,6 @@ private:
     CommandChannel &m_channel;
     UserFeedback &m_feedback;
     MessageHistory &m_history;
+    ContactTreeModel &m_contacts;
     MessagingHost *m_host = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "signin/signinflow.h"
 
 #include "addressbook/answerreaders.h"
+#include "addressbook/contacttreemodel.h"
 #include "core/session.h"
 #include "core/userfeedback.h"
 #include "messaging/messagehistory.h"
@@ -15,12 +16,14 @@
 #include <QRandomGenerator>
 
 SignInFlow::SignInFlow(Session &session, CommandChannel &channel, UserFeedback &feedback,
-                       MessageHistory &history, UpdateCheck &updateCheck)
+                       MessageHistory &history, UpdateCheck &updateCheck,
+                       ContactTreeModel &contacts)
     : m_session(session)
     , m_channel(channel)
     , m_feedback(feedback)
     , m_history(history)
     , m_updateCheck(updateCheck)
+    , m_contacts(contacts)
 {
 }
 
@@ -144,7 +147,8 @@ int SignInFlow::RunSignInWindow(bool reSignIn)
     if (!m_host)
         return SignInWindowHost::Cancel;
     if (reSignIn) {
-        m_host->ClearTree();
+        // The tree's nodes point into the lists emptied below.
+        m_contacts.ClearTree();
         m_host->SetMainCaptionToTitle();
     } else {
         m_host->SetSignInCaption(applicationTitle());

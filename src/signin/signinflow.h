@@ -6,6 +6,7 @@
 #include <QString>
 
 class CommandChannel;
+class ContactTreeModel;
 class MessageHistory;
 class QObject;
 class Session;
@@ -17,7 +18,7 @@ class SignInFlow
 {
 public:
     SignInFlow(Session &session, CommandChannel &channel, UserFeedback &feedback,
-               MessageHistory &history, UpdateCheck &updateCheck);
+               MessageHistory &history, UpdateCheck &updateCheck, ContactTreeModel &contacts);
 
     // The windows, once they exist; RunSignInWindow needs them.
     void setHost(SignInWindowHost *host) { m_host = host; }
@@ -49,5 +50,6 @@ private:
     UserFeedback &m_feedback;
     MessageHistory &m_history;
     UpdateCheck &m_updateCheck;
+    ContactTreeModel &m_contacts;
     SignInWindowHost *m_host = nullptr;
 };

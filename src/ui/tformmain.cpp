@@ -1,5 +1,6 @@
 #include "tformmain.h"
 
+#include "addressbook/contacttreemodel.h"
 #include "core/session.h"
 #include "core/userfeedback.h"
 #include "messaging/replysync.h"
@@ -8,10 +9,9 @@
 #include "settings/oviksettings.h"
 #include "ui/bannerarea.h"
 #include "ui/extdataanswer.h"
-#include "ui/messagecenter/messagecenterpage.h"
 #include "ui/tframecontrolpanel.h"
 #include "ui/tframehome.h"
-#include "ui/tframemessagecenter.h"
+#include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/uiresources.h"
 #include "ui/widgets/bannerhintwindow.h"
 #include "ui/widgets/gifcontrol.h"
@@ -21,6 +21,7 @@
 #include "ui/widgets/picturestrip.h"
 #include "ui/widgets/toolbar.h"
 #include "ui/widgets/toolbardata.h"
+#include "ui/widgets/uicolors.h"
 #include "ui/widgets/uifont.h"
 
 #include <QCloseEvent>
@@ -93,7 +94,7 @@ TFormMain::TFormMain(UiContext &context, Options options, QWidget *parent)
     if (user && user->windowOnTop)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (m_context.replySync)
-        m_context.replySync->setHost(this);
+        m_context.replySync->setHost(m_frameMessageCenter);
 
     RequestExtData();
     if (!m_plusAccount) {
@@ -147,7 +148,7 @@ void TFormMain::buildLayout()
     auto *status = new QLabel(this);
     status->setObjectName(QStringLiteral("LabelStatus"));
     QPalette statusColours = status->palette();
-    statusColours.setColor(QPalette::WindowText, QColor(70, 108, 169));
+    statusColours.setColor(QPalette::WindowText, UiColors::linkBlue());
     status->setPalette(statusColours);
     status->move(4, 0);
 }
@@ -195,13 +196,14 @@ void TFormMain::addPages()
 
     m_frameMessageCenter = new TFrameMessageCenter(m_context, m_panelContent);
     pages->addWidget(m_frameMessageCenter);
-    MessageCenterPage *messageCenter = m_frameMessageCenter->page();
-    connect(messageCenter, &MessageCenterPage::unreadRepliesChanged, this,
+    connect(m_frameMessageCenter, &TFrameMessageCenter::unreadRepliesChanged, this,
             &TFormMain::setUnreadReplies);
-    connect(messageCenter, &MessageCenterPage::trayBalloonRequested, this,
+    connect(m_frameMessageCenter, &TFrameMessageCenter::trayBalloonRequested, this,
             &TFormMain::ShowTrayBalloon);
-    connect(messageCenter, &MessageCenterPage::replyTimerStopRequested, this,
+    connect(m_frameMessageCenter, &TFrameMessageCenter::replyTimerStopRequested, this,
             &TFormMain::StopReplyTimer);
+    // Refresh shares the window's guard with the reply timer.
+    m_frameMessageCenter->setRefreshReplies([this] { RefreshReplies(); });
     m_frameMessageCenter->SetUpPage();
     m_pages[1] = std::make_unique<ToolBarData>(QStringLiteral("Message Center"),
                                                m_frameMessageCenter);
@@ -390,7 +392,7 @@ void TFormMain::EndSession()
     m_context.session.ExitRequested = true;
     storeClientSize();
     // The tree's nodes point into the lists that are about to be freed.
-    m_frameMessageCenter->ClearTree();
+    m_context.contactTree.ClearTree();
     if (m_freeSharedState)
         m_freeSharedState();
     SessionReleased();
@@ -406,7 +408,7 @@ void TFormMain::SessionReleased()
     m_timer1.stop();
     m_timer2.stop();
     m_blinkTimer.stop();
-    m_frameMessageCenter->ClearTree();
+    m_context.contactTree.ClearTree();
     m_panelContent->setEnabled(false);
 }
 
@@ -465,26 +467,6 @@ void TFormMain::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     raise();
     activateWindow();
-}
-
-void TFormMain::ClearTree()
-{
-    m_frameMessageCenter->ClearTree();
-}
-
-void TFormMain::RebuildTree()
-{
-    m_frameMessageCenter->RebuildTree();
-}
-
-void TFormMain::UpdateAccountLabels()
-{
-    m_frameMessageCenter->UpdateAccountLabels();
-}
-
-void TFormMain::ShowConversation(ContactData &contact)
-{
-    m_frameMessageCenter->ShowConversation(contact);
 }
 
 void TFormMain::ShowTrayBalloon(const QString &title, const QString &text)

@@ -5,7 +5,6 @@
 // before exiting, end with the desktop session).
 
 #include "banners/bannerrotation.h"
-#include "messaging/messaginghost.h"
 #include "ui/uicontext.h"
 
 #include <QIcon>
@@ -27,7 +26,7 @@ class ToolBar;
 struct HintInfo;
 struct ToolBarData;
 
-class TFormMain : public QWidget, public MessagingHost
+class TFormMain : public QWidget
 {
     Q_OBJECT
 
@@ -110,13 +109,9 @@ public:
     void SessionReleased();
     bool sessionReleased() const { return m_released; }
 
-    // MessagingHost
-    void ClearTree() override;
-    void RebuildTree() override;
-    void UpdateAccountLabels() override;
-    void ShowConversation(ContactData &contact) override;
-    void ShowTrayBalloon(const QString &title, const QString &text) override;
-    void StopReplyTimer() override;
+    // What the reply synchronisation asks of the window, through the message center.
+    void ShowTrayBalloon(const QString &title, const QString &text);
+    void StopReplyTimer();
 
 signals:
     // The window has closed for good: the program ends.

@@ -425,7 +425,9 @@ void TestFormLogin::passwordStoreNoticeOnce()
     m_client->session.Settings = m_client->settings.get();
     m_client->context = std::make_unique<UiContext>(
         UiContext{m_client->session, *m_client->settings, *m_client->channel, m_client->feedback,
-                  *m_client->signIn, *m_client->history, *m_client->updateCheck, m_client->webUrl,
+                  *m_client->signIn, *m_client->history, *m_client->updateCheck,
+        *m_client->contactTree, m_client->fileDialogs, m_client->clock,
+        m_client->webUrl,
                   nullptr, nullptr, {}});
     QVERIFY(!m_client->settings->passwordStoreAvailable());
     makeWindow();

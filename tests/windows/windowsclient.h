@@ -14,7 +14,8 @@ struct WindowsClient : WiredClient {
     {
         settings->generalSettings.showWelcome = false;
         context = std::make_unique<UiContext>(UiContext{session, *settings, *channel, feedback,
-                                                        *signIn, *history, *updateCheck, webUrl,
+                                                        *signIn, *history, *updateCheck,
+                                                        *contactTree, fileDialogs, clock, webUrl,
                                                         replySync.get(), nullptr, {}});
     }
 
