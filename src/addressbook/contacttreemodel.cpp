@@ -195,6 +195,14 @@ void ContactTreeModel::RebuildTree(const QString &filterText)
     emit ticksChanged();
 }
 
+void ContactTreeModel::RebuildTree()
+{
+    // The filter is kept in lower case, which is all the matching looks at.
+    const QString filter = m_filter;
+    RebuildTree(filter);
+    emit listsRebuilt();
+}
+
 void ContactTreeModel::dropNodes()
 {
     m_root.children.clear();

@@ -76,6 +76,11 @@ public:
     // filterText (its lower case occurs in the lower-case name, or in "+" and the
     // phone) and every group, empty ones too, then sorts it. The view sees a reset.
     void RebuildTree(const QString &filterText);
+    // The lists were read again: builds the tree anew with the search text of the
+    // last rebuild, then listsRebuilt.
+    void RebuildTree();
+    // False from a ClearTree until the next RebuildTree.
+    bool isBuilt() const { return m_built; }
 
     // The nodes a view expands after a rebuild: the root, and the groups whose id is
     // in the current user's expanded list.
@@ -158,6 +163,9 @@ signals:
     void unreadCleared(const QModelIndex &node);
     // Ticks may have changed (also after a rebuild or a clear): time to update Send.
     void ticksChanged();
+    // The tree was built anew from lists read again, not for a new search text: a
+    // reply still waiting is worth a reminder then.
+    void listsRebuilt();
 
 private:
     // What a rebuild needs of a record and would otherwise work out again on every

@@ -1,8 +1,10 @@
 // The program: one instance per user, sign in, run until the main window closes,
 // write the settings. Wiring only: every piece lives in its library.
 
+#include "addressbook/contacttreemodel.h"
 #include "core/buildconfig.h"
 #include "core/commandline.h"
+#include "core/systemclock.h"
 #include "core/startup.h"
 #include "core/terminationwatcher.h"
 #include "desktop/freedesktopintegration.h"
@@ -23,6 +25,7 @@
 #include "ui/windowfeedback.h"
 #include "ui/widgets/hintmanager.h"
 #include "ui/widgets/hintwindow.h"
+#include "ui/widgets/widgetfiledialogs.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -81,9 +84,14 @@ int run(int argc, char **argv)
     MessageHistory history(session);
     WindowFeedback feedback;
     UpdateCheck updateCheck(session, channel, feedback, webUrl);
-    SignInFlow signIn(session, state.settings(), channel, feedback, history, updateCheck);
+    WidgetFileDialogs fileDialogs;
+    SystemClock clock;
+    ContactTreeModel contactTree(session, state.settings());
+    contactTree.setObjectName(QStringLiteral("ContactTreeModel"));
+    SignInFlow signIn(session, state.settings(), channel, feedback, history, updateCheck,
+                      contactTree);
     feedback.setSignInFlow(&signIn);
-    ReplySync replySync(session, state.settings(), channel, feedback, history);
+    ReplySync replySync(session, state.settings(), channel, feedback, history, contactTree);
 
     // The contact dialog belongs to the main window, which comes only after the first
     // sign-in; the dialogs ask for it when they are used.
@@ -98,6 +106,9 @@ int run(int argc, char **argv)
                       signIn,
                       history,
                       updateCheck,
+                      contactTree,
+                      fileDialogs,
+                      clock,
                       webUrl,
                       &replySync,
                       &hints,
@@ -106,7 +117,7 @@ int run(int argc, char **argv)
     context.presetDialogs = &dialogs;
     context.contactFileDialogs = &dialogs;
 
-    PasswordChangeFlow passwordChange(session, channel, feedback);
+    PasswordChangeFlow passwordChange(session, state.settings(), channel, feedback);
     context.desktop = &desktop;
     context.changePassword = [&dialogs, &passwordChange] { dialogs.ChangePassword(passwordChange); };
 

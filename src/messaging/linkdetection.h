@@ -21,5 +21,6 @@ struct TextLink {
 // is skipped.
 QList<TextLink> FindLinks(QStringView text);
 
-// True for a valid http or https address with a host; the view opens nothing else.
+// True for a valid http or https address with a host: the one rule for what may be
+// handed to the browser, whether it comes from a message text or from the service.
 bool isOpenableLink(const QUrl &url);

@@ -1,7 +1,8 @@
 #pragma once
-// What the send flow and the reply synchronisation need from the main window and
-// its message center: the contact tree, the conversation view, the account labels,
-// the tray balloon and the reply timer. The ui layer implements it.
+// What the send flow and the reply synchronisation need from the message center:
+// the conversation view, the account labels, and the main window's tray balloon and
+// reply timer. The contact tree is theirs directly, through its model. The ui layer
+// implements it.
 
 #include "core/contactdata.h"
 
@@ -12,10 +13,6 @@ class MessagingHost
 public:
     virtual ~MessagingHost() = default;
 
-    // The contact tree: emptied before ContactList is read again (its nodes point
-    // into the list), built anew from the lists afterwards.
-    virtual void ClearTree() = 0;
-    virtual void RebuildTree() = 0;
     // The balance labels under the message box, from the session's Balance.
     virtual void UpdateAccountLabels() = 0;
     // The conversation view shows this contact's history.

@@ -2,6 +2,7 @@
 
 #include "addressbook/answerreaders.h"
 #include "addressbook/contactindex.h"
+#include "addressbook/contacttreemodel.h"
 #include "core/session.h"
 #include "core/userfeedback.h"
 #include "messaging/messagehistory.h"
@@ -17,9 +18,9 @@
 #include <memory>
 
 ReplySync::ReplySync(Session &session, const OvikSettings &settings, CommandChannel &channel,
-                     UserFeedback &feedback, MessageHistory &history)
+                     UserFeedback &feedback, MessageHistory &history, ContactTreeModel &contacts)
     : m_session(session), m_settings(settings), m_channel(channel), m_feedback(feedback),
-      m_history(history)
+      m_history(history), m_contacts(contacts)
 {
 }
 
@@ -119,8 +120,7 @@ void ReplySync::readContactsAgain(const QStringList &lines)
     }
 
     // The tree's nodes point into the list: empty it before the records go.
-    if (m_host)
-        m_host->ClearTree();
+    m_contacts.ClearTree();
     ReadContacts(m_session, lines, m_history.historyLoader());
     for (const auto &entry : m_session.ContactList) {
         ContactData &contact = *entry.record;
@@ -131,6 +131,5 @@ void ReplySync::readContactsAgain(const QStringList &lines)
             contact.nodeFlags |= ContactData::CheckedFlag;
         contact.hasUnread = contact.hasUnread || it->unread;
     }
-    if (m_host)
-        m_host->RebuildTree();
+    m_contacts.RebuildTree();
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class CommandChannel;
+class ContactTreeModel;
 class MessageHistory;
 class MessagingHost;
 class OvikSettings;
@@ -28,7 +29,7 @@ public:
     };
 
     ReplySync(Session &session, const OvikSettings &settings, CommandChannel &channel,
-              UserFeedback &feedback, MessageHistory &history);
+              UserFeedback &feedback, MessageHistory &history, ContactTreeModel &contacts);
 
     // The windows, once they exist; may be null. New replies are flagged on the
     // tree through MessageHistory::setFlagNewReplyById, as at sign-in.
@@ -61,5 +62,6 @@ private:
     CommandChannel &m_channel;
     UserFeedback &m_feedback;
     MessageHistory &m_history;
+    ContactTreeModel &m_contacts;
     MessagingHost *m_host = nullptr;
 };

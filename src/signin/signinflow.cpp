@@ -1,6 +1,7 @@
 #include "signin/signinflow.h"
 
 #include "addressbook/answerreaders.h"
+#include "addressbook/contacttreemodel.h"
 #include "core/session.h"
 #include "core/userfeedback.h"
 #include "messaging/messagehistory.h"
@@ -15,9 +16,10 @@
 #include <QRandomGenerator>
 
 SignInFlow::SignInFlow(Session &session, OvikSettings &settings, CommandChannel &channel,
-                       UserFeedback &feedback, MessageHistory &history, UpdateCheck &updateCheck)
+                       UserFeedback &feedback, MessageHistory &history, UpdateCheck &updateCheck,
+                       ContactTreeModel &contacts)
     : m_session(session), m_settings(settings), m_channel(channel), m_feedback(feedback),
-      m_history(history), m_updateCheck(updateCheck)
+      m_history(history), m_updateCheck(updateCheck), m_contacts(contacts)
 {
 }
 
@@ -140,7 +142,8 @@ int SignInFlow::RunSignInWindow(bool reSignIn)
     if (!m_host)
         return SignInWindowHost::Cancel;
     if (reSignIn) {
-        m_host->ClearTree();
+        // The tree's nodes point into the lists emptied below.
+        m_contacts.ClearTree();
         m_host->SetMainCaptionToTitle();
     } else {
         m_host->SetSignInCaption(applicationTitle());

@@ -6,6 +6,7 @@
 #include <QString>
 
 class CommandChannel;
+class ContactTreeModel;
 class MessageHistory;
 class OvikSettings;
 class QObject;
@@ -18,7 +19,8 @@ class SignInFlow
 {
 public:
     SignInFlow(Session &session, OvikSettings &settings, CommandChannel &channel,
-               UserFeedback &feedback, MessageHistory &history, UpdateCheck &updateCheck);
+               UserFeedback &feedback, MessageHistory &history, UpdateCheck &updateCheck,
+               ContactTreeModel &contacts);
 
     // The windows, once they exist; RunSignInWindow needs them.
     void setHost(SignInWindowHost *host) { m_host = host; }
@@ -51,5 +53,6 @@ private:
     UserFeedback &m_feedback;
     MessageHistory &m_history;
     UpdateCheck &m_updateCheck;
+    ContactTreeModel &m_contacts;
     SignInWindowHost *m_host = nullptr;
 };

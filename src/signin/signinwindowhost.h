@@ -20,7 +20,6 @@ public:
     // the caption the window made at creation.
     virtual void SetMainCaptionToTitle() = 0;
     virtual void RestoreMainCaption() = 0;
-    virtual void ClearTree() = 0;
     virtual void RefreshAfterSignIn() = 0;
     virtual void FillFromSettings() = 0;
     // Closes the main window without asking; ExitRequested is already set.

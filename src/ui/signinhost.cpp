@@ -1,9 +1,9 @@
 #include "signinhost.h"
 
+#include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/tformlogin.h"
 #include "ui/tformmain.h"
 #include "ui/controlpanel/tframecontrolpanel.h"
-#include "ui/tframemessagecenter.h"
 
 int SignInHost::ShowSignInWindow()
 {
@@ -25,12 +25,6 @@ void SignInHost::RestoreMainCaption()
 {
     if (m_main)
         m_main->applyCaption();
-}
-
-void SignInHost::ClearTree()
-{
-    if (m_main)
-        m_main->frameMessageCenter()->ClearTree();
 }
 
 void SignInHost::RefreshAfterSignIn()

@@ -20,7 +20,6 @@ public:
     void SetSignInCaption(const QString &caption) override;
     void SetMainCaptionToTitle() override;
     void RestoreMainCaption() override;
-    void ClearTree() override;
     void RefreshAfterSignIn() override;
     void FillFromSettings() override;
     void CloseMainWindow() override;

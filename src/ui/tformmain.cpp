@@ -1,5 +1,6 @@
 #include "tformmain.h"
 
+#include "addressbook/contacttreemodel.h"
 #include "core/session.h"
 #include "core/userfeedback.h"
 #include "messaging/replyscheduler.h"
@@ -9,16 +10,16 @@
 #include "settings/oviksettings.h"
 #include "ui/bannerarea.h"
 #include "ui/extdataanswer.h"
-#include "ui/messagecenter/messagecenterpage.h"
 #include "ui/controlpanel/tframecontrolpanel.h"
+#include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/tframehome.h"
-#include "ui/tframemessagecenter.h"
 #include "ui/traypresence.h"
 #include "ui/uiresources.h"
 #include "ui/widgets/hintmanager.h"
 #include "ui/widgets/picturestrip.h"
 #include "ui/widgets/toolbar.h"
 #include "ui/widgets/toolbardata.h"
+#include "ui/widgets/uicolors.h"
 #include "ui/widgets/uifont.h"
 
 #include <QCloseEvent>
@@ -88,7 +89,7 @@ TFormMain::TFormMain(UiContext &context, Options options, QWidget *parent)
     if (user && user->windowOnTop)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (m_context.replySync)
-        m_context.replySync->setHost(this);
+        m_context.replySync->setHost(m_frameMessageCenter);
 
     RequestExtData();
     if (!m_plusAccount)
@@ -156,13 +157,14 @@ void TFormMain::addPages()
 
     m_frameMessageCenter = new TFrameMessageCenter(m_context, m_panelContent);
     pages->addWidget(m_frameMessageCenter);
-    MessageCenterPage *messageCenter = m_frameMessageCenter->page();
-    connect(messageCenter, &MessageCenterPage::unreadRepliesChanged, this,
+    connect(m_frameMessageCenter, &TFrameMessageCenter::unreadRepliesChanged, this,
             &TFormMain::setUnreadReplies);
-    connect(messageCenter, &MessageCenterPage::trayBalloonRequested, this,
+    connect(m_frameMessageCenter, &TFrameMessageCenter::trayBalloonRequested, this,
             &TFormMain::ShowTrayBalloon);
-    connect(messageCenter, &MessageCenterPage::replyTimerStopRequested, this,
+    connect(m_frameMessageCenter, &TFrameMessageCenter::replyTimerStopRequested, this,
             &TFormMain::StopReplyTimer);
+    // Refresh shares the window's guard with the reply timer.
+    m_frameMessageCenter->setRefreshReplies([this] { RefreshReplies(); });
     m_frameMessageCenter->SetUpPage();
     m_pages[1] = std::make_unique<ToolBarData>(QStringLiteral("Message Center"),
                                                m_frameMessageCenter);
@@ -289,7 +291,7 @@ void TFormMain::EndSession()
     m_context.session.ExitRequested = true;
     storeClientSize();
     // The tree's nodes point into the lists that are about to be freed.
-    m_frameMessageCenter->ClearTree();
+    m_context.contactTree.ClearTree();
     if (m_freeSharedState)
         m_freeSharedState();
     SessionReleased();
@@ -305,7 +307,7 @@ void TFormMain::SessionReleased()
     m_bannerArea->release();
     m_replies->release();
     m_tray->stopBlinking();
-    m_frameMessageCenter->ClearTree();
+    m_context.contactTree.ClearTree();
     m_panelContent->setEnabled(false);
 }
 
@@ -363,26 +365,6 @@ void TFormMain::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     raise();
     activateWindow();
-}
-
-void TFormMain::ClearTree()
-{
-    m_frameMessageCenter->ClearTree();
-}
-
-void TFormMain::RebuildTree()
-{
-    m_frameMessageCenter->RebuildTree();
-}
-
-void TFormMain::UpdateAccountLabels()
-{
-    m_frameMessageCenter->UpdateAccountLabels();
-}
-
-void TFormMain::ShowConversation(ContactData &contact)
-{
-    m_frameMessageCenter->ShowConversation(contact);
 }
 
 void TFormMain::ShowTrayBalloon(const QString &title, const QString &text)

@@ -5,7 +5,6 @@
 // (hide to the tray, ask before exiting, end with the desktop session).
 
 #include "banners/bannerrotation.h"
-#include "messaging/messaginghost.h"
 #include "ui/uicontext.h"
 
 #include <QIcon>
@@ -25,7 +24,7 @@ class TrayPresence;
 struct HintInfo;
 struct ToolBarData;
 
-class TFormMain : public QWidget, public MessagingHost
+class TFormMain : public QWidget
 {
     Q_OBJECT
 
@@ -95,13 +94,9 @@ public:
     void SessionReleased();
     bool sessionReleased() const { return m_released; }
 
-    // MessagingHost
-    void ClearTree() override;
-    void RebuildTree() override;
-    void UpdateAccountLabels() override;
-    void ShowConversation(ContactData &contact) override;
-    void ShowTrayBalloon(const QString &title, const QString &text) override;
-    void StopReplyTimer() override;
+    // What the reply synchronisation asks of the window, through the message center.
+    void ShowTrayBalloon(const QString &title, const QString &text);
+    void StopReplyTimer();
 
 signals:
     // The window has closed for good: the program ends.

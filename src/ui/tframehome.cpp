@@ -1,8 +1,8 @@
 #include "tframehome.h"
 
 #include "core/userfeedback.h"
-#include "ui/linklabel.h"
 #include "ui/uiresources.h"
+#include "ui/widgets/linklabel.h"
 
 #include <QLabel>
 

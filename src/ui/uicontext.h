@@ -1,16 +1,19 @@
 #pragma once
 // What every window and page of the program works with: the session, the settings,
-// the command channel, the user-feedback port and the flows. Made once by start-up
-// and handed to each window; nothing here is owned.
+// the command channel, the user-feedback port, the flows and the contact tree. Made once by
+// start-up and handed to each window; nothing here is owned.
 
 #include <QUrl>
 
 #include <functional>
 
 class AddressBookDialogs;
+class Clock;
 class CommandChannel;
 class ContactFileDialogs;
+class ContactTreeModel;
 class DesktopIntegration;
+class FileDialogs;
 class HintManager;
 class MessageHistory;
 class OvikSettings;
@@ -30,6 +33,11 @@ struct UiContext {
     SignInFlow &signIn;
     MessageHistory &history;
     UpdateCheck &updateCheck;
+    // The contact tree, made once: the flows change it, the message center shows it.
+    ContactTreeModel &contactTree;
+    // The file questions (message files, contact lists) and the time of day.
+    FileDialogs &fileDialogs;
+    Clock &clock;
     // The service's web site: registration, account and product pages.
     QUrl webUrl;
     // The periodic reply synchronisation; null where a test does without it.

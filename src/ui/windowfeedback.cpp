@@ -1,5 +1,6 @@
 #include "windowfeedback.h"
 
+#include "messaging/linkdetection.h"
 #include "signin/signinflow.h"
 #include "ui/tformprogress.h"
 #include "ui/tmessageform.h"
@@ -66,18 +67,11 @@ void WindowFeedback::ShowInformation(QObject *owner, const QString &caption, con
     delete box;
 }
 
-bool WindowFeedback::isWebAddress(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
 void WindowFeedback::OpenWebAddress(const QUrl &url)
 {
     // Addresses come from the service and from message texts: nothing but web pages
     // is handed to the desktop.
-    if (isWebAddress(url))
+    if (isOpenableLink(url))
         m_opener(url);
 }
 

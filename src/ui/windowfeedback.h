@@ -35,8 +35,6 @@ public:
     void OpenWebAddress(const QUrl &url) override;
     bool ReSignIn() override;
 
-    // Whether an address may be handed to the browser: http and https only.
-    static bool isWebAddress(const QUrl &url);
     // The window that owns what is shown for owner.
     static QWidget *windowOf(QObject *owner);
 

@@ -76,7 +76,6 @@ void TestRecipientPresets::init()
     m_settings->SelectUser(QStringLiteral("alice"));
     m_session = std::make_unique<Session>();
     m_session->codePage = CodePage(1252);
-    m_session->Settings = m_settings.get();
     ReadCountries(*m_session, {QStringLiteral("47\tNO\tNorway\t47"),
                                QStringLiteral("1\tUS\tUnited States\t1")});
     ReadGroups(*m_session, {QStringLiteral("10\t0\tFriends"), QStringLiteral("11\t10\tWork"),
@@ -91,7 +90,8 @@ void TestRecipientPresets::init()
          QStringLiteral("6\t0\t\t\t98765\t47\t0"), QStringLiteral("7\t20\t\tEve\t222\t1\t0"),
          QStringLiteral("8\t20\t\tanneli\t333\t1\t0"), QStringLiteral("9\t21\t\tZed\t444\t1\t0")},
         {});
-    m_model = std::make_unique<ContactTreeModel>(*m_session, QCollator(QLocale(QLocale::English)));
+    m_model = std::make_unique<ContactTreeModel>(*m_session, *m_settings,
+                                                 QCollator(QLocale(QLocale::English)));
     m_model->RebuildTree(QString());
 
     m_feedback = RecordingUserFeedback();

@@ -16,7 +16,7 @@
 #include "support/scriptedaddressbookdialogs.h"
 #include "ui/messagecenter/addressbookediting.h"
 #include "ui/messagecenter/contacttreeview.h"
-#include "ui/messagecenter/messagecenterpage.h"
+#include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/widgets/jdropdownbutton.h"
 
 #include <QAction>
@@ -40,7 +40,7 @@ const QString caption = QStringLiteral("OvikClient Notice");
 class PageSignInHost : public SignInWindowHost
 {
 public:
-    PageSignInHost(MessageCenterClient &client, MessageCenterPage &page)
+    PageSignInHost(MessageCenterClient &client, TFrameMessageCenter &page)
         : m_client(client), m_page(page)
     {
     }
@@ -51,14 +51,13 @@ public:
     void SetSignInCaption(const QString &) override {}
     void SetMainCaptionToTitle() override {}
     void RestoreMainCaption() override {}
-    void ClearTree() override { m_page.ClearTree(); }
     void RefreshAfterSignIn() override { m_page.RefreshAfterSignIn(); }
     void FillFromSettings() override {}
     void CloseMainWindow() override {}
 
 private:
     MessageCenterClient &m_client;
-    MessageCenterPage &m_page;
+    TFrameMessageCenter &m_page;
 };
 
 using ContactAnswer = ScriptedAddressBookDialogs::ContactAnswer;
@@ -112,7 +111,7 @@ private:
     SandboxFixture m_sandbox;
     std::unique_ptr<MessageCenterClient> m_client;
     std::unique_ptr<ScriptedAddressBookDialogs> m_dialogs;
-    std::unique_ptr<MessageCenterPage> m_page;
+    std::unique_ptr<TFrameMessageCenter> m_page;
     std::unique_ptr<PageSignInHost> m_signInHost;
     ContactTreeView *m_tree = nullptr;
     QMenu *m_treeMenu = nullptr;
@@ -125,7 +124,7 @@ void TestAddressBookEditingSandbox::init()
     m_dialogs = std::make_unique<ScriptedAddressBookDialogs>(m_client->session);
     m_client->context->addressBookDialogs = m_dialogs.get();
     QCOMPARE(m_client->signInAsDemo(nullptr), QString(ResultCode::OK));
-    m_page = std::make_unique<MessageCenterPage>(*m_client->context);
+    m_page = std::make_unique<TFrameMessageCenter>(*m_client->context);
     m_client->replySync->setHost(m_page.get());
     m_signInHost = std::make_unique<PageSignInHost>(*m_client, *m_page);
     m_client->signIn->setHost(m_signInHost.get());

@@ -15,7 +15,7 @@
 #include "support/scriptedcontactfiledialogs.h"
 #include "ui/messagecenter/contactlistactions.h"
 #include "ui/messagecenter/contacttreeview.h"
-#include "ui/messagecenter/messagecenterpage.h"
+#include "ui/messagecenter/tframemessagecenter.h"
 
 #include <QAction>
 #include <QFile>
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<MessageCenterClient> m_client;
     std::unique_ptr<ScriptedAddressBookDialogs> m_dialogs;
     ScriptedContactFileDialogs m_fileDialogs;
-    std::unique_ptr<MessageCenterPage> m_page;
+    std::unique_ptr<TFrameMessageCenter> m_page;
     ContactTreeView *m_tree = nullptr;
 };
 
@@ -105,7 +105,7 @@ void TestContactListsSandbox::init()
 
 void TestContactListsSandbox::makePage()
 {
-    m_page = std::make_unique<MessageCenterPage>(*m_client->context);
+    m_page = std::make_unique<TFrameMessageCenter>(*m_client->context);
     m_client->replySync->setHost(m_page.get());
     m_page->resize(760, 620);
     m_page->SetUpPage();

@@ -9,9 +9,10 @@
 #include "addressbook/contacttreemodel.h"
 #include "core/contactdata.h"
 #include "protocol/messagetexts.h"
+#include "ui/messagecenter/composerpanel.h"
 #include "ui/messagecenter/contacttreeview.h"
-#include "ui/messagecenter/messagecenterpage.h"
 #include "ui/messagecenter/messagememo.h"
+#include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/messagecenter/trichediturl.h"
 #include "ui/widgets/contactshintwindow.h"
 #include "ui/widgets/hintinfo.h"
@@ -57,6 +58,7 @@ private slots:
     void savedMessageComesBackOnlyWhenKept_data();
     void savedMessageComesBackOnlyWhenKept();
     void rightClickSelectsTheNodeAndOpensTheMenu();
+    void csvItemsArePlusOnlyUntilAPlusAccount();
     void selectionStaysAmongSiblings();
     void contactHint();
     void informationHint();
@@ -90,12 +92,11 @@ private:
 
     std::unique_ptr<MessageCenterClient> m_client;
     std::unique_ptr<HintManager> m_hints;
-    std::unique_ptr<MessageCenterPage> m_page;
+    std::unique_ptr<TFrameMessageCenter> m_page;
     ContactTreeView *m_tree = nullptr;
     MessageMemo *m_memo = nullptr;
     JButton *m_send = nullptr;
     TRichEditURL *m_view = nullptr;
-    QString m_chosenFile;
 };
 
 void TestMessageCenterPage::init()
@@ -104,17 +105,14 @@ void TestMessageCenterPage::init()
     m_client->fillAddressBook();
     m_hints = std::make_unique<HintManager>();
     m_client->context->hints = m_hints.get();
-    m_chosenFile.clear();
     makePage();
 }
 
 void TestMessageCenterPage::makePage()
 {
     m_page.reset();
-    MessageCenterPage::Options options;
-    options.chooseFile = [this](QWidget *, bool) { return m_chosenFile; };
-    options.now = [] { return QDateTime(QDate(2026, 12, 15), QTime(12, 0)); };
-    m_page = std::make_unique<MessageCenterPage>(*m_client->context, options);
+    m_client->clock.fixed = QDateTime(QDate(2026, 12, 15), QTime(12, 0));
+    m_page = std::make_unique<TFrameMessageCenter>(*m_client->context);
     // The main window's hint handler asks the page, as here.
     connect(m_hints.get(), &HintManager::aboutToShowHint, m_page.get(),
             [this](HintInfo *info) { m_page->adjustHint(info); });
@@ -155,7 +153,7 @@ QStringList TestMessageCenterPage::childLabels(const QString &path) const
 QStringList TestMessageCenterPage::contactLabels() const
 {
     QStringList labels;
-    m_page->model()->forEachNode([&](const QModelIndex &index, ContactData &record) {
+    m_client->contactTree->forEachNode([&](const QModelIndex &index, ContactData &record) {
         if (!record.isGroup)
             labels << index.data().toString();
         return true;
@@ -196,7 +194,7 @@ void TestMessageCenterPage::moveOver(const QPoint &pos)
 QStringList TestMessageCenterPage::selectedLabels() const
 {
     QStringList labels;
-    m_page->model()->forEachNode([&](const QModelIndex &index, ContactData &) {
+    m_client->contactTree->forEachNode([&](const QModelIndex &index, ContactData &) {
         if (m_tree->selectionModel()->isSelected(index))
             labels << index.data().toString();
         return true;
@@ -303,7 +301,7 @@ void TestMessageCenterPage::groupImageTicksEverythingBelow()
         QVERIFY(contact(id)->nodeFlags & ContactData::CheckedFlag);
     QCOMPARE(image(QStringLiteral("Root/Family")), int(ContactTreeModel::GroupAllTicked));
     QCOMPARE(image(QStringLiteral("Root")), int(ContactTreeModel::GroupPartlyTicked));
-    QCOMPARE(m_page->model()->recipientIds(), QList<qint32>({7, 8, 9}));
+    QCOMPARE(m_client->contactTree->recipientIds(), QList<qint32>({7, 8, 9}));
 
     clickImage(QStringLiteral("Root/Family"));
     for (const qint32 id : {7, 8, 9})
@@ -332,11 +330,11 @@ void TestMessageCenterPage::selectAllAndClearSelection()
     QVERIFY(selectAll && clear);
     selectAll->trigger();
     QCOMPARE(m_send->isEnabled(), sendable);
-    QCOMPARE(m_page->model()->recipientIds(), QList<qint32>({1, 2, 7, 8, 9, 4, 5}));
+    QCOMPARE(m_client->contactTree->recipientIds(), QList<qint32>({1, 2, 7, 8, 9, 4, 5}));
 
     clear->trigger();
     QVERIFY(!m_send->isEnabled());
-    QVERIFY(m_page->model()->recipientIds().isEmpty());
+    QVERIFY(m_client->contactTree->recipientIds().isEmpty());
 }
 
 void TestMessageCenterPage::searchRebuildsOnEveryChange()
@@ -506,6 +504,28 @@ void TestMessageCenterPage::rightClickSelectsTheNodeAndOpensTheMenu()
     QCOMPARE(selectedLabels(), QStringList({QStringLiteral("Bob")}));
 }
 
+void TestMessageCenterPage::csvItemsArePlusOnlyUntilAPlusAccount()
+{
+    const auto marked = [this] {
+        QStringList names;
+        const auto items = m_page->findChildren<QAction *>();
+        for (const QAction *item : items) {
+            if (OwnerDrawnMenu::isPlusOnly(item))
+                names << item->objectName();
+        }
+        names.sort();
+        return names;
+    };
+    const QStringList csvItems{
+        QStringLiteral("ExportContactListCSV1"), QStringLiteral("ExportContactListCSV2"),
+        QStringLiteral("ImportContactListCSV1"), QStringLiteral("ImportContactListCSV2")};
+    QCOMPARE(marked(), csvItems);
+    m_page->SetPlusAccount(true);
+    QCOMPARE(marked(), QStringList());
+    m_page->SetPlusAccount(false);
+    QCOMPARE(marked(), csvItems);
+}
+
 void TestMessageCenterPage::selectionStaysAmongSiblings()
 {
     m_tree->expand(node(QStringLiteral("Root/Family")));
@@ -598,8 +618,8 @@ void TestMessageCenterPage::expandedGroupsAreRemembered()
     m_tree->collapse(node(QStringLiteral("Root/Family/Cousins")));
     QCOMPARE(expanded, QStringList({QStringLiteral("20")}));
 
-    m_page->ClearTree();
-    m_page->RebuildTree();
+    m_client->contactTree->ClearTree();
+    m_client->contactTree->RebuildTree();
     QVERIFY(m_tree->isExpanded(node(QStringLiteral("Root"))));
     QVERIFY(m_tree->isExpanded(node(QStringLiteral("Root/Family"))));
     QVERIFY(!m_tree->isExpanded(node(QStringLiteral("Root/Family/Cousins"))));
@@ -671,8 +691,8 @@ void TestMessageCenterPage::conversationScrolledToNewest()
 void TestMessageCenterPage::replyMarksSortsAndRefreshes()
 {
     m_client->settings->generalSettings.sound = true;
-    QSignalSpy unread(m_page.get(), &MessageCenterPage::unreadRepliesChanged);
-    QSignalSpy rang(m_page.get(), &MessageCenterPage::replySoundPlayed);
+    QSignalSpy unread(m_page.get(), &TFrameMessageCenter::unreadRepliesChanged);
+    QSignalSpy rang(m_page.get(), &TFrameMessageCenter::replySoundPlayed);
     m_tree->expand(node(QStringLiteral("Root/Friends")));
     clickLabel(QStringLiteral("Root/Friends/Dora"));
     QVERIFY(!m_view->toPlainText().contains(QStringLiteral("Back soon")));
@@ -707,13 +727,13 @@ void TestMessageCenterPage::replyMarksSortsAndRefreshes()
 void TestMessageCenterPage::waitingReplyRingsOnRebuildNotOnSearch()
 {
     m_client->settings->generalSettings.sound = true;
-    QSignalSpy rang(m_page.get(), &MessageCenterPage::replySoundPlayed);
+    QSignalSpy rang(m_page.get(), &TFrameMessageCenter::replySoundPlayed);
     m_page->FlagNewReplyById(2);
     QCOMPARE(rang.size(), 1);
 
     // Reading the contacts again reminds of the waiting reply.
-    m_page->ClearTree();
-    m_page->RebuildTree();
+    m_client->contactTree->ClearTree();
+    m_client->contactTree->RebuildTree();
     QCOMPARE(rang.size(), 2);
 
     // Typing a search does not ring on every key.
@@ -724,15 +744,15 @@ void TestMessageCenterPage::waitingReplyRingsOnRebuildNotOnSearch()
 
     // Without the sound option nothing rings.
     m_client->settings->generalSettings.sound = false;
-    m_page->RebuildTree();
+    m_client->contactTree->RebuildTree();
     QCOMPARE(rang.size(), 2);
 }
 
 void TestMessageCenterPage::replyForAContactTheSearchHidesRingsAtOnce()
 {
     m_client->settings->generalSettings.sound = true;
-    QSignalSpy unread(m_page.get(), &MessageCenterPage::unreadRepliesChanged);
-    QSignalSpy rang(m_page.get(), &MessageCenterPage::replySoundPlayed);
+    QSignalSpy unread(m_page.get(), &TFrameMessageCenter::unreadRepliesChanged);
+    QSignalSpy rang(m_page.get(), &TFrameMessageCenter::replySoundPlayed);
     auto *filter = m_page->findChild<QLineEdit *>(QStringLiteral("EditFilter"));
     QTest::keyClicks(filter, QStringLiteral("bo"));
     QCOMPARE(contactLabels(), QStringList({QStringLiteral("Bob")}));
@@ -773,7 +793,7 @@ void TestMessageCenterPage::messageFileLoadSaveClear()
         file.write(utf16);
     }
     // The button itself loads, as its menu's first item does.
-    m_chosenFile = loaded;
+    m_client->fileDialogs.chosenFile = loaded;
     QTest::mouseClick(m_page->findChild<JDropDownButton *>(QStringLiteral("ButtonSend")),
                       Qt::LeftButton, {}, QPoint(10, 10));
     QCOMPARE(m_memo->toPlainText(), QStringLiteral("H\u00e4llo\nWorld"));
@@ -781,7 +801,7 @@ void TestMessageCenterPage::messageFileLoadSaveClear()
              QStringLiteral("12/63"));
 
     // Saved in the encoding of the file loaded, each line ended by CR LF.
-    m_chosenFile = saved;
+    m_client->fileDialogs.chosenFile = saved;
     m_page->findChild<QAction *>(QStringLiteral("Savetofile1"))->trigger();
     QFile file(saved);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -797,14 +817,14 @@ void TestMessageCenterPage::messageFileLoadSaveClear()
 void TestMessageCenterPage::failedLoadKeepsTheText()
 {
     typeMessage(QStringLiteral("Keep me"));
-    m_chosenFile = m_client->data.filePath(QStringLiteral("missing.txt"));
+    m_client->fileDialogs.chosenFile = m_client->data.filePath(QStringLiteral("missing.txt"));
     m_page->findChild<QAction *>(QStringLiteral("Loadfromfile1"))->trigger();
     QCOMPARE(m_memo->toPlainText(), QStringLiteral("Keep me"));
     QCOMPARE(m_client->feedback.notices.size(), 1);
 
     // A cancelled dialog does nothing at all.
     m_client->feedback.calls.clear();
-    m_chosenFile.clear();
+    m_client->fileDialogs.chosenFile.clear();
     m_page->findChild<QAction *>(QStringLiteral("Savetofile1"))->trigger();
     QVERIFY(m_client->feedback.calls.isEmpty());
 }
@@ -838,7 +858,7 @@ void TestMessageCenterPage::accountPageUrl()
     QFETCH(QString, userId);
     QFETCH(QString, sequence);
     QFETCH(QString, expected);
-    const QUrl url = MessageCenterPage::accountPageUrl(QUrl(web), userId, sequence);
+    const QUrl url = ComposerPanel::accountPageUrl(QUrl(web), userId, sequence);
     QCOMPARE(QString::fromLatin1(url.toEncoded()), expected);
 }
 
@@ -858,7 +878,7 @@ void TestMessageCenterPage::refreshGoesThroughTheMainWindow()
     auto *refresh = m_page->findChild<JButton *>(QStringLiteral("JButtonRefresh"));
     // Without the main window the page synchronises by itself: with replies switched
     // off for the account that only asks to stop the timer.
-    QSignalSpy stop(m_page.get(), &MessageCenterPage::replyTimerStopRequested);
+    QSignalSpy stop(m_page.get(), &TFrameMessageCenter::replyTimerStopRequested);
     m_client->replySync->setHost(m_page.get());
     QTest::mouseClick(refresh, Qt::LeftButton);
     QCOMPARE(stop.size(), 1);

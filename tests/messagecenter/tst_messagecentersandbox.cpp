@@ -10,8 +10,8 @@
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
 #include "ui/messagecenter/contacttreeview.h"
-#include "ui/messagecenter/messagecenterpage.h"
 #include "ui/messagecenter/messagememo.h"
+#include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/messagecenter/trichediturl.h"
 #include "ui/widgets/jbutton.h"
 
@@ -51,7 +51,7 @@ private:
 
     SandboxFixture m_sandbox;
     std::unique_ptr<MessageCenterClient> m_client;
-    std::unique_ptr<MessageCenterPage> m_page;
+    std::unique_ptr<TFrameMessageCenter> m_page;
     ContactTreeView *m_tree = nullptr;
     MessageMemo *m_memo = nullptr;
     JButton *m_send = nullptr;
@@ -64,7 +64,7 @@ void TestMessageCenterSandbox::init()
     QVERIFY2(m_sandbox.start(), qPrintable(m_sandbox.errorString()));
     m_client = std::make_unique<MessageCenterClient>(&m_sandbox);
     QCOMPARE(m_client->signIn->SignIn(nullptr, demo, demoPassword, false), QString(ResultCode::OK));
-    m_page = std::make_unique<MessageCenterPage>(*m_client->context);
+    m_page = std::make_unique<TFrameMessageCenter>(*m_client->context);
     m_client->replySync->setHost(m_page.get());
     m_page->resize(760, 520);
     m_page->SetUpPage();
@@ -170,7 +170,7 @@ void TestMessageCenterSandbox::tickedGroupSendsItsContactsInTreeOrder()
 
     // Text and ticks stay; the view shows the last recipient; the balance follows.
     QCOMPARE(m_memo->toPlainText(), QStringLiteral("Dinner at eight"));
-    QCOMPARE(m_page->model()->recipientIds(), QList<qint32>({1001, 1002, 1003}));
+    QCOMPARE(m_client->contactTree->recipientIds(), QList<qint32>({1001, 1002, 1003}));
     QVERIFY(m_send->isEnabled());
     QVERIFY(m_view->toPlainText().contains(QStringLiteral("Me (")));
     QVERIFY(m_view->toPlainText().trimmed().endsWith(QStringLiteral("Dinner at eight")));
@@ -194,7 +194,7 @@ void TestMessageCenterSandbox::refusedSendKeepsHistories()
 
 void TestMessageCenterSandbox::replyArrivesThroughRefresh()
 {
-    QSignalSpy unread(m_page.get(), &MessageCenterPage::unreadRepliesChanged);
+    QSignalSpy unread(m_page.get(), &TFrameMessageCenter::unreadRepliesChanged);
     m_tree->expand(node(QStringLiteral("Root/Friends")));
     QCOMPARE(childLabels(QStringLiteral("Root/Friends")),
              QStringList({QStringLiteral("Carlos Garc\u00eda"), QStringLiteral("Yuki Tanaka")}));

@@ -1,8 +1,11 @@
 #pragma once
-// A MessagingHost that remembers every call in order, for the flow tests.
+// A MessagingHost that remembers every call in order, for the flow tests; with the
+// contact tree watched, its clearing and rebuilding go into the same list.
 
+#include "addressbook/contacttreemodel.h"
 #include "messaging/messaginghost.h"
 
+#include <QObject>
 #include <QStringList>
 
 #include <functional>
@@ -10,13 +13,19 @@
 class RecordingMessagingHost : public MessagingHost
 {
 public:
-    void ClearTree() override
+    // Records the flows' ClearTree and RebuildTree on the model.
+    void watch(ContactTreeModel &model)
     {
-        calls << QStringLiteral("clearTree");
-        if (onClearTree)
-            onClearTree();
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &m_watcher, [this, &model] {
+            if (model.isBuilt()) {
+                calls << QStringLiteral("rebuildTree");
+                return;
+            }
+            calls << QStringLiteral("clearTree");
+            if (onClearTree)
+                onClearTree();
+        });
     }
-    void RebuildTree() override { calls << QStringLiteral("rebuildTree"); }
     void UpdateAccountLabels() override { calls << QStringLiteral("labels"); }
     void ShowConversation(ContactData &contact) override
     {
@@ -35,4 +44,7 @@ public:
     ContactData *shownContact = nullptr;
     // Runs inside ClearTree, to look at the session at that moment.
     std::function<void()> onClearTree;
+
+private:
+    QObject m_watcher;
 };

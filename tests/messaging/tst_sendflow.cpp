@@ -337,7 +337,7 @@ void TestSendFlow::contactsReadAgainWhileSendingStillGetTheMessage()
                                          QStringLiteral("hello")) > 0);
     QVERIFY(m_client->sandbox.forceDelay(QStringLiteral("send_sms"), 1500));
     ReplySync sync(m_client->session, *m_client->settings, *m_client->channel, m_client->feedback,
-                   *m_client->history);
+                   *m_client->history, *m_client->contactTree);
     const ContactData *oldRecord = m_client->session.findContactById(1001);
     const qsizetype before = oldRecord->messages.size();
     QTimer::singleShot(100, &m_client->window, [&] { sync.Run(&m_client->window); });

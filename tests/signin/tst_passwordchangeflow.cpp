@@ -49,7 +49,6 @@ public:
     void SetSignInCaption(const QString &) override {}
     void SetMainCaptionToTitle() override {}
     void RestoreMainCaption() override {}
-    void ClearTree() override {}
     void RefreshAfterSignIn() override {}
     void FillFromSettings() override {}
     void CloseMainWindow() override { calls << QStringLiteral("main window closed"); }

@@ -1,3 +1,4 @@
+#include "addressbook/contacttreemodel.h"
 #include "core/session.h"
 #include "messaging/messagehistory.h"
 #include "protocol/commandchannel.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-// Records what the flow asks of the windows; the sign-in window "signs in" by
-// choosing a user, or is cancelled.
+// Records what the flow asks of the windows, and when it empties the contact tree;
+// the sign-in window "signs in" by choosing a user, or is cancelled.
 class RecordingHost : public SignInWindowHost
 {
 public:
@@ -36,13 +37,18 @@ public:
     void SetSignInCaption(const QString &caption) override { calls << QStringLiteral("signin caption:") + caption; }
     void SetMainCaptionToTitle() override { calls << QStringLiteral("main title"); }
     void RestoreMainCaption() override { calls << QStringLiteral("main caption"); }
-    void ClearTree() override { calls << QStringLiteral("clear tree"); }
     void RefreshAfterSignIn() override { calls << QStringLiteral("refresh"); }
     void FillFromSettings() override { calls << QStringLiteral("fill"); }
     void CloseMainWindow() override
     {
         calls << QStringLiteral("close main:")
                      + (m_session.ExitRequested ? QStringLiteral("exit") : QStringLiteral("ask"));
+    }
+
+    void watch(ContactTreeModel &model)
+    {
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &m_watcher,
+                         [this] { calls << QStringLiteral("clear tree"); });
     }
 
     QStringList calls;
@@ -52,6 +58,7 @@ public:
 private:
     Session &m_session;
     OvikSettings &m_settings;
+    QObject m_watcher;
 };
 
 } // namespace
@@ -122,8 +129,10 @@ void TestSignInWindowSteps::steps()
     RecordingUserFeedback feedback;
     MessageHistory history(session);
     UpdateCheck updateCheck(session, channel, feedback, QUrl());
-    SignInFlow flow(session, settings, channel, feedback, history, updateCheck);
+    ContactTreeModel contactTree(session, settings);
+    SignInFlow flow(session, settings, channel, feedback, history, updateCheck, contactTree);
     RecordingHost host(session, settings);
+    host.watch(contactTree);
     host.signInAs = user;
     flow.setHost(&host);
 

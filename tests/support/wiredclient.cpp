@@ -26,9 +26,12 @@ WiredClient::WiredClient(const SandboxFixture *sandbox, const QString &dataFolde
     channel = std::make_unique<CommandChannel>(session, config);
     history = std::make_unique<MessageHistory>(session);
     updateCheck = std::make_unique<UpdateCheck>(session, *channel, feedback, webUrl);
+    contactTree = std::make_unique<ContactTreeModel>(session, *settings);
+    contactTree->setObjectName(QStringLiteral("ContactTreeModel"));
     signIn = std::make_unique<SignInFlow>(session, *settings, *channel, feedback, *history,
-                                          *updateCheck);
-    replySync = std::make_unique<ReplySync>(session, *settings, *channel, feedback, *history);
+                                          *updateCheck, *contactTree);
+    replySync =
+        std::make_unique<ReplySync>(session, *settings, *channel, feedback, *history, *contactTree);
 }
 
 QString WiredClient::signInAsDemo(QObject *owner, bool savePassword)

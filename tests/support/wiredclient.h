@@ -3,6 +3,7 @@
 // folder of the test's, a recording feedback port, the channel to a test's sandbox
 // (or to a closed port of this machine), and the flows.
 
+#include "addressbook/contacttreemodel.h"
 #include "core/session.h"
 #include "messaging/messagehistory.h"
 #include "messaging/replysync.h"
@@ -13,6 +14,8 @@
 #include "support/memorypasswordstore.h"
 #include "support/recordinguserfeedback.h"
 #include "support/sandboxfixture.h"
+#include "support/scriptedfiledialogs.h"
+#include "support/testclock.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -34,10 +37,14 @@ struct WiredClient {
     MemoryPasswordStore passwords;
     std::unique_ptr<OvikSettings> settings;
     RecordingUserFeedback feedback;
+    ScriptedFileDialogs fileDialogs;
+    TestClock clock;
     QUrl webUrl;
     std::unique_ptr<CommandChannel> channel;
     std::unique_ptr<MessageHistory> history;
     std::unique_ptr<UpdateCheck> updateCheck;
+    // The tree the flows and the pages share, as start-up makes it once.
+    std::unique_ptr<ContactTreeModel> contactTree;
     std::unique_ptr<SignInFlow> signIn;
     std::unique_ptr<ReplySync> replySync;
 };

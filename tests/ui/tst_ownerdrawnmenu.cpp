@@ -70,7 +70,6 @@ private slots:
     void highlightedDisabledItem();
     void defaultItemIsBold();
     void plusOnlyLabel();
-    void csvItemsFollowThePlusAccount();
     void plusOnlyLabelLeft_data();
     void plusOnlyLabelLeft();
     void menuFrameAndMargins();
@@ -268,21 +267,6 @@ void TestOwnerDrawnMenu::plusOnlyLabel()
 
     OwnerDrawnMenu::setPlusOnly(m_csv, false);
     QCOMPARE(inkIn(shown(m_menu.get()), textArea(rect), kWhite).red, 0);
-}
-
-void TestOwnerDrawnMenu::csvItemsFollowThePlusAccount()
-{
-    QMenu *more = m_menu->addMenu(QStringLiteral("More"));
-    QAction *export1 = more->addAction(QStringLiteral("Export contact list CSV            "));
-    QAction *lower = m_menu->addAction(QStringLiteral("Export contact list csv"));
-    OwnerDrawnMenu::markCsvItems(m_menu.get(), false);
-    QVERIFY(OwnerDrawnMenu::isPlusOnly(m_csv));
-    QVERIFY(OwnerDrawnMenu::isPlusOnly(export1));
-    QVERIFY(!OwnerDrawnMenu::isPlusOnly(lower));
-    QVERIFY(!OwnerDrawnMenu::isPlusOnly(m_desktop));
-    OwnerDrawnMenu::markCsvItems(m_menu.get(), true);
-    QVERIFY(!OwnerDrawnMenu::isPlusOnly(m_csv));
-    QVERIFY(!OwnerDrawnMenu::isPlusOnly(export1));
 }
 
 void TestOwnerDrawnMenu::plusOnlyLabelLeft_data()

@@ -424,7 +424,9 @@ void TestFormLogin::passwordStoreNoticeOnce()
     m_client->settings->generalSettings.showWelcome = false;
     m_client->context = std::make_unique<UiContext>(
         UiContext{m_client->session, *m_client->settings, *m_client->channel, m_client->feedback,
-                  *m_client->signIn, *m_client->history, *m_client->updateCheck, m_client->webUrl,
+                  *m_client->signIn, *m_client->history, *m_client->updateCheck,
+        *m_client->contactTree, m_client->fileDialogs, m_client->clock,
+        m_client->webUrl,
                   nullptr, nullptr, {}});
     QVERIFY(!m_client->settings->passwordStoreAvailable());
     makeWindow();

@@ -8,13 +8,12 @@
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
 #include "ui/bannerarea.h"
-#include "ui/messagecenter/messagecenterpage.h"
+#include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/signinhost.h"
 #include "ui/tformlogin.h"
 #include "ui/tformmain.h"
 #include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/tframehome.h"
-#include "ui/tframemessagecenter.h"
 #include "ui/traypresence.h"
 #include "ui/widgets/gifcontrol.h"
 #include "ui/widgets/ownerdrawnmenu.h"
@@ -443,7 +442,7 @@ void TestFormMain::blinkingWhileRepliesUnread()
     m_options.blinkIntervalMs = 10;
     TFormMain &window = makeWindow();
     // The demo account's replies of the sign-in wait unread: the tray blinks at once.
-    QVERIFY(window.frameMessageCenter()->page()->unreadRepliesPending());
+    QVERIFY(window.frameMessageCenter()->unreadRepliesPending());
     QVERIFY(window.trayPresence()->isBlinking());
     const QIcon waiting = window.windowIcon();
 

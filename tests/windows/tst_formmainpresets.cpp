@@ -99,7 +99,7 @@ void TestFormMainPresets::endRun()
 
 ContactTreeModel *TestFormMainPresets::model() const
 {
-    return m_window->frameMessageCenter()->page()->model();
+    return m_client->contactTree.get();
 }
 
 QList<qint32> TestFormMainPresets::tickedIds() const

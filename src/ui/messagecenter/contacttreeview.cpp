@@ -56,6 +56,45 @@ ContactTreeView::ContactTreeView(QWidget *parent) : QTreeView(parent)
     setMouseTracking(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(this, &QTreeView::expanded, this,
+            [this](const QModelIndex &node) { expansionChanged(node, true); });
+    connect(this, &QTreeView::collapsed, this,
+            [this](const QModelIndex &node) { expansionChanged(node, false); });
+}
+
+void ContactTreeView::setModel(QAbstractItemModel *model)
+{
+    if (m_contacts)
+        disconnect(m_contacts, nullptr, this, nullptr);
+    QTreeView::setModel(model);
+    m_contacts = qobject_cast<ContactTreeModel *>(model);
+    if (!m_contacts)
+        return;
+    // After QTreeView's own reset, which forgets every open node.
+    connect(m_contacts, &QAbstractItemModel::modelReset, this, [this] {
+        clearHint();
+        expandRemembered();
+    });
+    expandRemembered();
+}
+
+void ContactTreeView::expandRemembered()
+{
+    // Opening the remembered groups must not write them into the list again.
+    m_expanding = true;
+    for (const QModelIndex &node : m_contacts->nodesToExpand())
+        expand(node);
+    m_expanding = false;
+}
+
+void ContactTreeView::expansionChanged(const QModelIndex &node, bool expanded)
+{
+    if (m_expanding || !m_contacts)
+        return;
+    if (expanded)
+        m_contacts->TreeExpanded(node);
+    else
+        m_contacts->TreeCollapsed(node);
 }
 
 QModelIndex ContactTreeView::nodeAt(const QPoint &pos) const

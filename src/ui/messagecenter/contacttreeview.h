@@ -1,8 +1,9 @@
 #pragma once
 // The contact tree as the user sees it: images and labels with classic dotted lines,
 // several nodes selected with Ctrl and Shift but only among siblings, a press on a
-// node (or on its image, which ticks) reported to the page, and the contact hint
-// armed while the mouse rests on a contact.
+// node (or on its image, which ticks) reported to the page, the contact hint armed
+// while the mouse rests on a contact, and the remembered groups opened again
+// whenever the contact tree model is reset.
 
 #include "ui/widgets/hintmanager.h"
 
@@ -10,12 +11,17 @@
 #include <QPointer>
 #include <QTreeView>
 
+class ContactTreeModel;
+
 class ContactTreeView : public QTreeView
 {
     Q_OBJECT
 
 public:
     explicit ContactTreeView(QWidget *parent = nullptr);
+
+    // With a ContactTreeModel the view keeps the user's expanded groups in step with it.
+    void setModel(QAbstractItemModel *model) override;
 
     // The application's hints, cancelled when the mouse moves to another contact.
     void setHintManager(HintManager *hints) { m_hints = hints; }
@@ -57,7 +63,11 @@ protected:
 private:
     void press(QMouseEvent *e);
     void updateHint(const QPoint &pos);
+    void expandRemembered();
+    void expansionChanged(const QModelIndex &node, bool expanded);
 
     QPointer<HintManager> m_hints;
     QPersistentModelIndex m_hintNode;
+    QPointer<ContactTreeModel> m_contacts;
+    bool m_expanding = false;
 };

@@ -3,6 +3,8 @@
 // "Hint" and the hint text in one line on a near-white body. The special hint windows derive
 // from it and keep its frame and colours.
 
+#include "ui/widgets/uicolors.h"
+
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -16,7 +18,7 @@ public:
 
     static QColor frameColor() { return {91, 144, 196}; }
     static QColor labelColor() { return {191, 209, 234}; }
-    static QColor bodyColor() { return {249, 249, 250}; }
+    static QColor bodyColor() { return UiColors::lightFill(); }
     static QColor separatorColor() { return {192, 192, 192}; }
 
     // The window's rectangle, frame included, with its top left corner at 0,0, for `hint`

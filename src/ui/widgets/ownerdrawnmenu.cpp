@@ -57,19 +57,6 @@ bool OwnerDrawnMenu::isPlusOnly(const QAction *action)
     return action && action->property(kPlusOnlyProperty).toBool();
 }
 
-void OwnerDrawnMenu::markCsvItems(QMenu *menu, bool plusAccount)
-{
-    if (!menu)
-        return;
-    const auto actions = menu->actions();
-    for (QAction *action : actions) {
-        if (QMenu *submenu = QMenu::menuInAction(action))
-            markCsvItems(submenu, plusAccount);
-        else if (action->text().contains(QLatin1String("CSV")))
-            setPlusOnly(action, !plusAccount);
-    }
-}
-
 QAction *OwnerDrawnMenu::execRightAligned(QMenu *menu, const QPoint &topRight)
 {
     if (!menu)

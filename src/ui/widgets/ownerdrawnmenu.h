@@ -21,9 +21,6 @@ public:
     // the account is not a Plus account and unmark them once it is.
     static void setPlusOnly(QAction *action, bool on);
     static bool isPlusOnly(const QAction *action);
-    // The message center's rule: every item of `menu` and its submenus whose caption holds
-    // "CSV" (case-sensitive) is marked "Plus only" exactly while the account is no Plus account.
-    static void markCsvItems(QMenu *menu, bool plusAccount);
 
     // Runs `menu` with its top right corner at `topRight` (global), so that it hangs below a
     // point with its right edge on it, as the program's right-aligned menus do.

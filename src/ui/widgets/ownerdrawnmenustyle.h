@@ -3,6 +3,8 @@
 // dark blue frame, a bold default item, gray disabled items, a thin blue separator and the
 // red "(Plus Only)" label. OwnerDrawnMenu installs it; it follows the menu into its submenus.
 
+#include "ui/widgets/uicolors.h"
+
 #include <QProxyStyle>
 
 class QMenu;
@@ -24,10 +26,10 @@ public:
     static constexpr int SeparatorLeft = 22;
     static constexpr int PlusOnlyLeft = 138;
 
-    static QColor frameColor() { return {70, 108, 169}; }
+    static QColor frameColor() { return UiColors::linkBlue(); }
     static QColor gutterColor() { return {105, 147, 204}; }
     static QColor highlightedGutterColor() { return {161, 192, 229}; }
-    static QColor highlightColor() { return {249, 249, 250}; }
+    static QColor highlightColor() { return UiColors::lightFill(); }
     static QColor itemColor() { return {255, 255, 255}; }
     static QColor textColor() { return {0, 0, 0}; }
     static QColor disabledTextColor() { return {128, 128, 128}; }

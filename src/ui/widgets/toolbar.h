@@ -4,6 +4,7 @@
 // pictures on the other items and the selected item's caption written large at the right.
 
 #include "ui/widgets/toolbardata.h"
+#include "ui/widgets/uicolors.h"
 
 #include <QImage>
 #include <QList>
@@ -59,7 +60,7 @@ public:
     // The picture ready to draw: pixels of the top-left pixel's colour made transparent.
     static QImage keyedPicture(const QImage &picture);
 
-    static QColor textColor() { return {70, 108, 169}; }
+    static QColor textColor() { return UiColors::linkBlue(); }
     static QColor captionHighlightColor() { return {208, 218, 233}; }
     static constexpr int BarHeight = 80;
     static constexpr int ItemSize = 49;

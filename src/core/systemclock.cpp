@@ -1,0 +1,6 @@
+#include "core/systemclock.h"
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
