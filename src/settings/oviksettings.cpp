@@ -45,8 +45,8 @@ void OvikSettings::Load()
 bool OvikSettings::Save()
 {
     m_passwords.save();
-    // The folder is the data folder, which start-up made private; a test or a
-    // fallback folder may not be, and the file is private either way.
+    // Private whatever folder it lands in: the fallback (the executable's folder)
+    // is not made private by start-up.
     const SafeFile::Result written =
         SafeFile::write(m_filePath, m_document.write(proxySettings, generalSettings, m_users));
     m_saveError = written.error;
