@@ -1,50 +1,36 @@
-// Any bytes as the settings file: loaded, saved and loaded again.
+// Any bytes as the settings file: read, written and read again, all in memory.
 
-#include "settings/oviksettings.h"
-#include "settings/passwordstore.h"
+#include "settings/settingsdocument.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 
 namespace {
 
-// Keeps the desktop's keyring out of fuzzing.
-class NoPasswordStore : public PasswordStore
-{
-public:
-    bool isAvailable() override { return false; }
-    Result readPassword(const QString &, QString &) override { return Result::Unavailable; }
-    Result writePassword(const QString &, const QString &) override { return Result::Unavailable; }
-    Result removePassword(const QString &) override { return Result::Unavailable; }
-    QString lastError() const override { return {}; }
+struct Records {
+    ProxySettings proxy;
+    GeneralSettings general;
+    KeyedList<UserSettings> users{KeyedList<UserSettings>::Owns};
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir dir;
-    QFile file(dir.filePath(OvikSettings::fileName()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return 0;
-    file.write(reinterpret_cast<const char *>(data), qint64(size));
-    file.close();
+    const SettingsDocument document{CodePage(1252)};
+    Records first;
+    document.read(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), first.proxy,
+                  first.general, first.users);
+    first.users.append(QStringLiteral("someone"), new UserSettings(QStringLiteral("someone")));
+    const QByteArray written = document.write(first.proxy, first.general, first.users);
 
-    NoPasswordStore store;
-    const CodePage codePage(1252);
-    qsizetype users = 0;
-    {
-        OvikSettings settings(dir.path(), codePage, &store, false);
-        users = settings.users().size();
-        settings.SelectUser(QStringLiteral("someone"));
-        settings.Save();
-    }
-    // A file this program wrote reads back whole.
-    OvikSettings again(dir.path(), codePage, &store, false);
-    if (again.users().size() < users)
+    // A file this program wrote reads back whole, and writes back the same bytes.
+    Records again;
+    document.read(written, again.proxy, again.general, again.users);
+    if (again.users.size() != first.users.size())
+        __builtin_trap();
+    if (document.write(again.proxy, again.general, again.users) != written)
         __builtin_trap();
     return 0;
 }

@@ -29,6 +29,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <memory>
@@ -83,6 +85,11 @@ int run(int argc, char **argv)
     CommandChannel channel(session, channelConfig(session, state.settings()));
     MessageHistory history(session);
     WindowFeedback feedback;
+    // A settings or history file that cannot be saved is told through the windows;
+    // the settings forget them before the windows go, whichever way run() ends.
+    history.setFeedback(&feedback);
+    state.settings().setFeedback(&feedback);
+    const auto forgetFeedback = qScopeGuard([&state] { state.settings().setFeedback(nullptr); });
     UpdateCheck updateCheck(session, channel, feedback, webUrl);
     WidgetFileDialogs fileDialogs;
     SystemClock clock;

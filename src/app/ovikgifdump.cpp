@@ -5,11 +5,11 @@
 // read or written.
 
 #include "banners/gifanimation.h"
+#include "core/safefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -71,9 +71,11 @@ int main(int argc, char **argv)
     for (int frame = 0; frame < animation.frameCount(); ++frame) {
         if (frame > 0)
             animation.advance();
-        QSaveFile file(out.filePath(QStringLiteral("frame-%1.ppm").arg(frame)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(ppm(animation)) < 0 || !file.commit()) {
-            fail(file.fileName() + QStringLiteral(": ") + file.errorString());
+        const QString path = out.filePath(QStringLiteral("frame-%1.ppm").arg(frame));
+        const SafeFile::Result written =
+            SafeFile::write(path, ppm(animation), SafeFile::Access::Usual);
+        if (!written.ok()) {
+            fail(path + QStringLiteral(": ") + written.error);
             return 2;
         }
     }

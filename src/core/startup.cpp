@@ -1,6 +1,8 @@
 #include "core/startup.h"
 
 #include "core/buildconfig.h"
+#include "core/privatefolder.h"
+#include "core/safefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,12 +92,27 @@ QString ResolveDataFolder(const QString &appDataFolder, const QString &executabl
     QString folder;
     if (!appDataFolder.isEmpty()) {
         folder = QDir(appDataFolder).filePath(QStringLiteral("OvikClient"));
-        if (!QDir().mkpath(folder))
+        // The folders above ours are the desktop's and keep their rights; ours holds
+        // message texts, numbers and logins, so others may not even look inside.
+        // Older versions left it and its files open to every local user.
+        if (QDir().mkpath(appDataFolder) && PrivateFolder::make(folder))
+            TidyDataFolder(folder);
+        else
             folder.clear();
     }
     if (folder.isEmpty())
         folder = QDir::cleanPath(executableFolder);
     return folder;
+}
+
+void TidyDataFolder(const QString &folder)
+{
+    PrivateFolder::tighten(folder);
+    // The settings file and the message histories: a run killed while replacing one
+    // leaves the finished new file under a temporary name beside it.
+    SafeFile::removeLeftovers(folder, QStringLiteral("OvikClient\\.settings"));
+    SafeFile::removeLeftovers(QDir(folder).filePath(QStringLiteral("Messages")),
+                              QStringLiteral("[0-9]+\\.xml"));
 }
 
 QString ResolveDataFolder()

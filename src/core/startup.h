@@ -39,7 +39,13 @@ private:
 // The program version, four decimal numbers joined by ".".
 QString BuildAppVersion();
 
-// The data folder: <application-data folder>/OvikClient, created when missing. When
-// that folder is unknown or cannot be created, the executable's own folder.
+// The data folder: <application-data folder>/OvikClient, created when missing, and
+// with it every folder and file inside closed to other users. When that folder is
+// unknown or cannot be created, the executable's own folder, whose rights are left
+// as they are.
 QString ResolveDataFolder(const QString &appDataFolder, const QString &executableFolder);
 QString ResolveDataFolder();
+
+// What start-up does to the data folder it found: closes it and everything in it to
+// other users, and removes the temporary files of writes that a kill interrupted.
+void TidyDataFolder(const QString &folder);

@@ -1,9 +1,9 @@
 #include "messaging/messagefile.h"
 
+#include "core/safefile.h"
 #include "messaging/composerrules.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -97,16 +97,9 @@ std::optional<QString> MessageFile::load(const QString &path)
 
 bool MessageFile::save(const QString &path, QStringView text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_error = file.errorString();
-        return false;
-    }
-    file.write(encode(text, m_encoding, m_codePage));
-    if (!file.commit()) {
-        m_error = file.errorString();
-        return false;
-    }
-    m_error.clear();
-    return true;
+    // A file the user placed: it gets the rights any file of theirs gets.
+    const SafeFile::Result written =
+        SafeFile::write(path, encode(text, m_encoding, m_codePage), SafeFile::Access::Usual);
+    m_error = written.error;
+    return written.ok();
 }

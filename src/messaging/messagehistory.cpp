@@ -2,12 +2,14 @@
 
 #include "addressbook/answerfields.h"
 #include "addressbook/contactindex.h"
+#include "core/privatefolder.h"
+#include "core/safefile.h"
 #include "messaging/historyfile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <limits>
 #include <optional>
@@ -50,7 +52,11 @@ MessageHistory::SaveBatch::~SaveBatch()
 }
 
 MessageHistory::MessageHistory(Session &session, Clock clock)
-    : m_session(session), m_clock(std::move(clock))
+    : m_session(session), m_clock(std::move(clock)),
+      m_saveFailure(QStringLiteral("a message history"),
+                    QStringLiteral("The file keeps its earlier messages; the new ones are shown "
+                                   "until OvikClient ends. Histories that fail to save later in "
+                                   "this run are not reported again."))
 {
     if (!m_clock)
         m_clock = [] { return quint32(QDateTime::currentSecsSinceEpoch()); };
@@ -90,16 +96,17 @@ bool MessageHistory::SaveHistory(const ContactData &contact)
     // Without a data folder the path would land in the file system's root.
     if (m_session.DataFolder.isEmpty())
         return false;
-    const QDir dataFolder(m_session.DataFolder);
-    const QString messages = QStringLiteral("Messages");
-    if (!dataFolder.exists(messages))
-        dataFolder.mkdir(messages);
-
-    QSaveFile file(HistoryFilePath(m_session.DataFolder, contact.id));
-    if (!file.open(QIODevice::WriteOnly))
+    const QString path = HistoryFilePath(m_session.DataFolder, contact.id);
+    if (!PrivateFolder::make(QFileInfo(path).path())) {
+        m_saveFailure.report(path, QStringLiteral("The folder for the message histories cannot "
+                                                  "be created."));
         return false;
-    file.write(FormatHistory(contact.messages, m_session.codePage));
-    return file.commit();
+    }
+    const SafeFile::Result written =
+        SafeFile::write(path, FormatHistory(contact.messages, m_session.codePage));
+    if (!written.ok())
+        m_saveFailure.report(path, written.error);
+    return written.ok();
 }
 
 void MessageHistory::LoadHistory(ContactData &contact)

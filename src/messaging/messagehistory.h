@@ -11,6 +11,7 @@
 #include "addressbook/answerreaders.h"
 #include "core/contactdata.h"
 #include "core/replydata.h"
+#include "core/savefailurenotice.h"
 #include "core/session.h"
 
 #include <QList>
@@ -56,6 +57,9 @@ public:
     explicit MessageHistory(Session &session, Clock clock = {});
 
     void setFlagNewReplyById(FlagNewReplyById flag) { m_flagNewReplyById = std::move(flag); }
+    // Where a history that cannot be saved is reported, once per run; none tells
+    // nobody.
+    void setFeedback(UserFeedback *feedback) { m_saveFailure.setFeedback(feedback); }
 
     // Adds the entry at the end, keyed by its id, or "-1" for id 0 (sent by the
     // user). A time of 0 means now.
@@ -67,9 +71,10 @@ public:
     // (or leaves that to an open SaveBatch). Returns true when added.
     bool AddMessage(ContactData &contact, const QString &text, qint32 id, quint32 time);
 
-    // Writes the contact's history file, creating the "Messages" folder when
-    // missing. The old file stays whole until the new one is complete. Returns
-    // false, and changes nothing on disk, when it cannot be written.
+    // Writes the contact's history file, readable by the user only, creating the
+    // private "Messages" folder when missing. The old file stays whole until the
+    // new one is complete. Returns false, changes nothing on disk and tells the
+    // user (the first time in a run) when it cannot be written.
     bool SaveHistory(const ContactData &contact);
 
     // Appends the entries of the contact's history file, if there is one; a file
@@ -106,6 +111,7 @@ private:
     Session &m_session;
     Clock m_clock;
     FlagNewReplyById m_flagNewReplyById;
+    SaveFailureNotice m_saveFailure;
     int m_batchDepth = 0;
     QList<const ContactData *> m_pendingSaves;
     QSet<const ContactData *> m_pendingSet;

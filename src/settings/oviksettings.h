@@ -1,14 +1,18 @@
 #pragma once
 // Everything the client remembers between runs on this machine: proxy, general
-// options and one record per user, read from and written to the settings file, with
-// the saved passwords kept in the password store.
+// options and the users, read from the settings file at start and written back to
+// it. The bytes of the file are SettingsDocument's job, the saved passwords
+// SettingsPasswords'.
 
 #include "core/buildconfig.h"
 #include "core/codepage.h"
 #include "core/keyedlist.h"
+#include "core/savefailurenotice.h"
 #include "settings/generalsettings.h"
 #include "settings/passwordstore.h"
 #include "settings/proxysettings.h"
+#include "settings/settingsdocument.h"
+#include "settings/settingspasswords.h"
 #include "settings/usersettings.h"
 
 #include <QString>
@@ -30,10 +34,14 @@ public:
     static QString fileName() { return QStringLiteral("OvikClient.settings"); }
     QString filePath() const { return m_filePath; }
 
-    // Keeps the passwords in the password store, then writes the whole file; the old
-    // file stays whole until the new one is complete. False when the file could not
-    // be written (the settings of this run are then lost).
+    // Keeps the passwords in the password store, then writes the whole file,
+    // readable by the user only; the old file stays whole until the new one is
+    // complete. False when the file could not be written (the settings of this run
+    // are then lost): saveError() says why, and the user is told once per run.
     bool Save();
+    QString saveError() const { return m_saveError; }
+    // Where a failed save is reported; none tells nobody.
+    void setFeedback(UserFeedback *feedback) { m_saveFailure.setFeedback(feedback); }
 
     // The entry of that name (case ignored), added with defaults when missing, becomes
     // the current user and the general "user"; an empty name gives null and changes
@@ -51,41 +59,25 @@ public:
     const KeyedList<UserSettings> &users() const { return m_users; }
     UserSettings *currentUser() const { return m_currentUser; }
 
-    // Whether saved passwords can be kept between runs. Without a protected store
-    // they are not kept at all; they never go to the file instead.
-    bool passwordStoreAvailable() const { return m_passwordStoreAvailable; }
-    QString passwordStoreError() const { return m_passwordStoreError; }
-    // True once after a saved password could not be restored or kept, so that the
-    // user can be told a single time.
-    bool takePasswordStoreWarning();
+    // The password store's state, for the sign-in window (see SettingsPasswords).
+    bool passwordStoreAvailable() const { return m_passwords.available(); }
+    QString passwordStoreError() const { return m_passwords.error(); }
+    bool takePasswordStoreWarning() { return m_passwords.takeWarning(); }
 
     ProxySettings proxySettings;
     GeneralSettings generalSettings;
 
 private:
     void Load();
-    void readDocument(const QByteArray &document);
-    QByteArray document() const;
-    void loadPasswords();
-    void savePasswords();
-    bool storeAccepted(PasswordStore::Result result, bool mattered);
-    // Only the entry that the look-ups return touches the store under its name.
-    bool ownsPasswordEntry(const UserSettings *user) const;
-    bool expectsSavedPasswords() const;
-    bool hasPasswordsToKeep() const;
     UserSettings *addUser(const QString &name);
 
     QString m_filePath;
-    CodePage m_codePage;
-    PasswordStore *m_passwordStore;
+    SettingsDocument m_document;
     KeyedList<UserSettings> m_users{KeyedList<UserSettings>::Owns};
     UserSettings *m_currentUser = nullptr;
     bool m_sorted = false;
-    bool m_passwordStoreAvailable = false;
-    // Whether Load() learnt the proxy password (from the file or the store). Until
-    // then an empty one in memory says nothing about the entry, and Save() must not
-    // remove it.
-    bool m_proxyPasswordKnown = false;
-    bool m_passwordStoreWarning = false;
-    QString m_passwordStoreError;
+    // Reads and writes proxySettings and the users' passwords: declared after them.
+    SettingsPasswords m_passwords;
+    SaveFailureNotice m_saveFailure;
+    QString m_saveError;
 };
