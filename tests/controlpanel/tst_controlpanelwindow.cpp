@@ -4,6 +4,7 @@
 
 #include "controlpanelclient.h"
 
+#include "messaging/replyscheduler.h"
 #include "protocol/resultcodes.h"
 #include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/signinhost.h"
@@ -129,11 +130,11 @@ void TestControlPanelWindow::leavingThePageSendsChanges()
 
 void TestControlPanelWindow::newSignInAsAnotherUser()
 {
-    QCOMPARE(m_window->timer2().interval(), 5 * minuteMs);
+    QCOMPARE(m_window->replyScheduler()->timer().interval(), 5 * minuteMs);
     m_window->pageToolBar()->selectItem(2);
     QVERIFY(child<QCheckBox>("CheckBoxForwardReplies")->isChecked());
     // A timer stopped while the session was in doubt.
-    m_window->timer2().stop();
+    m_window->replyScheduler()->timer().stop();
 
     TFormLogin login(*m_client->context);
     SignInHost host(login);
@@ -157,8 +158,8 @@ void TestControlPanelWindow::newSignInAsAnotherUser()
     QVERIFY(child<QCheckBox>("CheckBoxIncomingAll")->isChecked());
     QVERIFY(child<QCheckBox>("CheckBoxEmailOnResponse")->isChecked());
     QCOMPARE(child<QLineEdit>("editReplyMinute")->text(), QStringLiteral("7"));
-    QVERIFY(m_window->timer2().isActive());
-    QCOMPARE(m_window->timer2().interval(), 7 * minuteMs);
+    QVERIFY(m_window->replyScheduler()->timer().isActive());
+    QCOMPARE(m_window->replyScheduler()->timer().interval(), 7 * minuteMs);
 
     // Leaving the page unchanged sends nothing to either account.
     QVERIFY(m_sandbox.clearRequests());

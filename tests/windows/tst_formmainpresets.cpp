@@ -8,9 +8,8 @@
 
 #include "addressbook/contacttreemodel.h"
 #include "protocol/resultcodes.h"
-#include "ui/messagecenter/messagecenterpage.h"
+#include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/tformmain.h"
-#include "ui/tframemessagecenter.h"
 
 #include <QAction>
 #include <QFile>
