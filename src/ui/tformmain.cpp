@@ -79,10 +79,10 @@ TFormMain::TFormMain(UiContext &context, Options options, QWidget *parent)
     m_toolBar = new ToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("PageToolBar"));
     connect(m_toolBar, &ToolBar::changed, this, &TFormMain::PageChanged);
-    addPages();
-
+    // Before the pages: the control panel sets the reply timer as it fills in.
     m_replies = new ReplyScheduler(m_context.session, m_context.replySync, this,
                                    {m_options.minuteMs}, this);
+    addPages();
     const UserSettings *user = m_context.settings.currentUser();
     if (user)
         SetReplyTimer(user->syncReplies);

@@ -478,13 +478,15 @@ void TestMessageCenterPage::rightClickSelectsTheNodeAndOpensTheMenu()
 
     QCOMPARE(selectedLabels(), QStringList({QStringLiteral("Bob")}));
     QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
-    // Editing acts on Bob; presets, import and export are not there yet.
-    for (const char *name : {"Addnewcontact2", "Addnewgroup2", "Edit2", "Delete2", "MoveToGroup"}) {
+    // Editing acts on Bob and the presets are there; import and export wait for a
+    // Plus account.
+    for (const char *name :
+         {"Addnewcontact2", "Addnewgroup2", "Edit2", "Delete2", "MoveToGroup", "Load2", "Save2"}) {
         const auto *item = menu->findChild<QAction *>(QString::fromLatin1(name));
         QVERIFY2(item && item->isEnabled(), name);
     }
-    for (const char *name : {"Load2", "Save2", "Appendtocontactlist1", "Exportcontactlist1",
-                             "ImportContactListCSV2", "ExportContactListCSV2"}) {
+    for (const char *name : {"Appendtocontactlist1", "Exportcontactlist1", "ImportContactListCSV2",
+                             "ExportContactListCSV2"}) {
         const auto *item = menu->findChild<QAction *>(QString::fromLatin1(name));
         QVERIFY2(item && !item->isEnabled(), name);
     }
