@@ -19,10 +19,11 @@ function(ovik_add_library area)
     endif()
 endfunction()
 
-# ovik_add_test(<area> <name> SOURCES ... LIBS ... LABELS ...)
-# One Qt Test executable tst_<name> registered with CTest.
+# ovik_add_test(<area> <name> [OFFSCREEN] SOURCES ... LIBS ... LABELS ... TIMEOUT s)
+# One Qt Test executable tst_<name> registered with CTest as <area>.<name>; OFFSCREEN
+# runs it on Qt's offscreen platform, whatever display the caller has.
 function(ovik_add_test area name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "OFFSCREEN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     set(target tst_${name})
     if(NOT ARG_SOURCES)
         set(ARG_SOURCES tst_${name}.cpp)
@@ -39,6 +40,9 @@ function(ovik_add_test area name)
         set(ARG_TIMEOUT 120)
     endif()
     set_tests_properties(${area}.${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_OFFSCREEN)
+        set_tests_properties(${area}.${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    endif()
 endfunction()
 
 # Walks the link closure of a target.

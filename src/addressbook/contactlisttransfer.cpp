@@ -1,5 +1,7 @@
 #include "addressbook/contactlisttransfer.h"
 
+#include "core/safefile.h"
+
 #include "addressbook/addressbookeditor.h"
 #include "addressbook/contactfiledialogs.h"
 #include "addressbook/contacttreemodel.h"
@@ -11,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -19,7 +20,6 @@ namespace {
 
 const QString exportCaption = QStringLiteral("Export Error");
 const QString importCaption = QStringLiteral("Import Error");
-const QString cannotWrite = QStringLiteral("Can not open file for writing");
 const QString cannotRead = QStringLiteral("Can not open file for reading");
 const QString nothingToImport =
     QStringLiteral("The file holds no contact with a phone number. No contact was imported.");
@@ -86,18 +86,11 @@ void ContactListTransfer::Export(QObject *owner, ContactListFile::Format format)
     const QByteArray bytes = format == ContactListFile::Format::Xml
                                  ? ContactListFile::WriteXml(entries)
                                  : ContactListFile::WriteCsv(entries, m_session.codePage);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_dialogs->ShowFileError(owner, exportCaption, cannotWrite);
-        return;
-    }
     // The old file stays whole unless every byte of the new one went to disk.
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    const SafeFile::Result written = SafeFile::write(path, bytes, SafeFile::Access::Usual);
+    if (!written.ok())
         m_dialogs->ShowFileError(owner, exportCaption,
-                                 QStringLiteral("Can not write the file: %1").arg(reason));
-    }
+                                 QStringLiteral("Can not write the file: %1").arg(written.error));
 }
 
 void ContactListTransfer::Import(QObject *owner, ContactListFile::Format format,

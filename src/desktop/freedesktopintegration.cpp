@@ -1,5 +1,6 @@
 #include "desktop/freedesktopintegration.h"
 
+#include "core/safefile.h"
 #include "desktop/desktopentry.h"
 
 #include "core/buildconfig.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -105,10 +105,9 @@ bool FreedesktopIntegration::writeEntry(const QString &path, QFileDevice::Permis
         return false;
     }
     const QByteArray text = DesktopEntry::text(m_executable);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        m_error = QStringLiteral("Could not write %1: %2").arg(shown, file.errorString());
-        file.cancelWriting();
+    const SafeFile::Result written = SafeFile::write(path, text, SafeFile::Access::Usual);
+    if (!written.ok()) {
+        m_error = QStringLiteral("Could not write %1: %2").arg(shown, written.error);
         return false;
     }
     if (!QFile::setPermissions(path, permissions)) {
