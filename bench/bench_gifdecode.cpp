@@ -110,9 +110,9 @@ std::vector<GifByteType> photo(int width, int height, unsigned seed)
             const double r = 0.5 + 0.45 * std::sin(6.0 * u + 2.0 * std::sin(5.0 * v));
             const double g = 0.5 + 0.45 * std::sin(4.0 * v + 3.0 * u * v + 1.0);
             const double b = 0.5 + 0.45 * std::cos(7.0 * (u - v) + std::sin(9.0 * u));
-            const int ri = std::clamp(int(r * 5 + noise(random) + 0.5), 0, 5);
-            const int gi = std::clamp(int(g * 6 + noise(random) + 0.5), 0, 6);
-            const int bi = std::clamp(int(b * 5 + noise(random) + 0.5), 0, 5);
+            const int ri = std::clamp(int(std::lround(r * 5 + noise(random))), 0, 5);
+            const int gi = std::clamp(int(std::lround(g * 6 + noise(random))), 0, 6);
+            const int bi = std::clamp(int(std::lround(b * 5 + noise(random))), 0, 5);
             pixels[size_t(y) * width + x] = GifByteType(ri * 42 + gi * 6 + bi);
         }
     }
@@ -135,7 +135,7 @@ Frame fullFrame(int width, int height, std::vector<GifByteType> pixels, bool int
 std::vector<Frame> bannerFrames()
 {
     std::vector<Frame> frames;
-    std::vector<GifByteType> background(468 * 60);
+    std::vector<GifByteType> background(std::size_t{468} * 60);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 468; ++x)
             background[size_t(y) * 468 + x] = GifByteType(
@@ -149,7 +149,7 @@ std::vector<Frame> bannerFrames()
         frame.height = 40;
         frame.disposal = 1 + i % 3;
         frame.transparent = 0;
-        frame.pixels.resize(64 * 40);
+        frame.pixels.resize(std::size_t{64} * 40);
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 64; ++x) {
                 const int dx = x - 32, dy = y - 20;
@@ -173,9 +173,9 @@ const Sample &sample(int which)
         const std::vector<GifByteType> picture = photo(1024, 768, 7);
         std::vector<Sample> made(3);
         made[0].data = encode(1024, 768, palette, {fullFrame(1024, 768, picture, false)});
-        made[0].framePixels = 1024 * 768;
+        made[0].framePixels = qint64{1024} * 768;
         made[1].data = encode(1024, 768, palette, {fullFrame(1024, 768, picture, true)});
-        made[1].framePixels = 1024 * 768;
+        made[1].framePixels = qint64{1024} * 768;
         const std::vector<Frame> banner = bannerFrames();
         made[2].data = encode(468, 60, palette, banner);
         for (const Frame &frame : banner)

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     GIFLimits limits;
     limits.maxDimension = 1024;
-    limits.maxTotalPixels = 4 * 1024 * 1024;
+    limits.maxTotalPixels = qint64{4} * 1024 * 1024;
     GIFAnimation animation;
     if (animation.load(QByteArrayView(data, qsizetype(size)), limits) != GIFReader::Status::Ok)
         return 0;

@@ -8,16 +8,16 @@ namespace {
 constexpr std::string_view alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-constexpr std::array<int8_t, 256> makeDecodeTable()
+constexpr std::array<int16_t, 256> makeDecodeTable()
 {
-    std::array<int8_t, 256> table{};
+    std::array<int16_t, 256> table{};
     table.fill(-1);
     for (std::size_t i = 0; i < alphabet.size(); ++i)
-        table[static_cast<unsigned char>(alphabet[i])] = static_cast<int8_t>(i);
+        table[static_cast<unsigned char>(alphabet[i])] = static_cast<int16_t>(i);
     return table;
 }
 
-constexpr std::array<int8_t, 256> decodeTable = makeDecodeTable();
+constexpr std::array<int16_t, 256> decodeTable = makeDecodeTable();
 
 } // namespace
 

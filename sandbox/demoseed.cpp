@@ -75,9 +75,9 @@ long long seedDemoData(Store &store, std::string_view login, std::string_view pa
         contactIds[c.name] = store.addContact(id, contact);
     }
 
-    store.addReply(id, contactIds.at("Mom"), "Call me when you land, dear.", now - 2 * 86400);
+    store.addReply(id, contactIds.at("Mom"), "Call me when you land, dear.", now - 2LL * 86400);
     store.addReply(id, contactIds.at("Bob Smith"), "The meeting moved to 3 pm.", now - 86400);
     store.addReply(id, contactIds.at("L\u00e9a Dubois"), "Merci ! \u00c0 bient\u00f4t.",
-                   now - 3 * 3600);
+                   now - 3LL * 3600);
     return id;
 }

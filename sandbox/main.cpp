@@ -70,7 +70,9 @@ int serve(const ServeOptions &options)
     });
     const bool ok = server.run();
     // run() also returns when listening fails; wake the waiter in either case.
-    pthread_kill(signalWaiter.native_handle(), SIGTERM);
+    // The waiter sits in sigwait for SIGTERM: this hands it the signal it waits for,
+    // it does not end the thread.
+    pthread_kill(signalWaiter.native_handle(), SIGTERM); // NOLINT(bugprone-bad-signal-to-kill-thread)
     signalWaiter.join();
     return ok ? 0 : 1;
 }

@@ -116,7 +116,7 @@ void WebPages::install(httplib::Server &server)
         std::string body;
         reader([&body](const char *data, std::size_t length) {
             body.append(data, length);
-            return body.size() <= 64 * 1024;
+            return body.size() <= std::size_t{64} * 1024;
         });
         registrationSubmit(req, res, body);
     });

@@ -24,7 +24,7 @@ class BannerRotation : public QObject
 public:
     struct Config {
         int downloadTimeoutMs = 30000;
-        qsizetype maxImageBytes = 8 * 1024 * 1024;
+        qsizetype maxImageBytes = qsizetype{8} * 1024 * 1024;
     };
 
     BannerRotation(Session &session, CommandChannel &channel, UserFeedback &feedback,

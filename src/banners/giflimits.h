@@ -6,7 +6,7 @@
 
 struct GIFLimits {
     // A larger file is refused before it is read.
-    qsizetype maxFileBytes = 8 * 1024 * 1024;
+    qsizetype maxFileBytes = qsizetype{8} * 1024 * 1024;
     // The logical screen and every frame, in each direction.
     int maxDimension = 8192;
     // The decoded pixels of all frames together (one byte each): two full-size frames'

@@ -29,7 +29,7 @@ public:
 
     // Bigger files are refused: a message is a few hundred characters, and the
     // text box would hold the whole file in memory.
-    static constexpr qint64 maxFileSize = 4 * 1024 * 1024;
+    static constexpr qint64 maxFileSize = qint64{4} * 1024 * 1024;
 
     explicit MessageFile(const CodePage &codePage) : m_codePage(codePage) {}
 
