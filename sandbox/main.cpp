@@ -72,7 +72,8 @@ int serve(const ServeOptions &options)
     // run() also returns when listening fails; wake the waiter in either case.
     // The waiter sits in sigwait for SIGTERM: this hands it the signal it waits for,
     // it does not end the thread.
-    pthread_kill(signalWaiter.native_handle(), SIGTERM); // NOLINT(bugprone-bad-signal-to-kill-thread)
+    pthread_kill(signalWaiter.native_handle(),
+                 SIGTERM); // NOLINT(bugprone-bad-signal-to-kill-thread)
     signalWaiter.join();
     return ok ? 0 : 1;
 }

@@ -1,11 +1,10 @@
 #include "addressbook/contactlisttransfer.h"
 
-#include "core/safefile.h"
-
 #include "addressbook/addressbookeditor.h"
 #include "addressbook/contactfiledialogs.h"
 #include "addressbook/contacttreemodel.h"
 #include "core/countrydata.h"
+#include "core/safefile.h"
 #include "core/session.h"
 #include "core/userfeedback.h"
 #include "protocol/messagetexts.h"

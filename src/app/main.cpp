@@ -4,8 +4,8 @@
 #include "addressbook/contacttreemodel.h"
 #include "core/buildconfig.h"
 #include "core/commandline.h"
-#include "core/systemclock.h"
 #include "core/startup.h"
+#include "core/systemclock.h"
 #include "core/terminationwatcher.h"
 #include "desktop/freedesktopintegration.h"
 #include "messaging/messagehistory.h"
@@ -22,10 +22,10 @@
 #include "ui/tformlogin.h"
 #include "ui/tformmain.h"
 #include "ui/uicontext.h"
-#include "ui/windowfeedback.h"
 #include "ui/widgets/hintmanager.h"
 #include "ui/widgets/hintwindow.h"
 #include "ui/widgets/widgetfiledialogs.h"
+#include "ui/windowfeedback.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -106,27 +106,23 @@ int run(int argc, char **argv)
     ProgramDialogs dialogs(session, state.settings(), feedback,
                            [&mainWindow] { return mainWindow.data(); });
 
-    UiContext context{session,
-                      state.settings(),
-                      channel,
-                      feedback,
-                      signIn,
-                      history,
-                      updateCheck,
-                      contactTree,
-                      fileDialogs,
-                      clock,
-                      webUrl,
-                      &replySync,
-                      &hints,
-                      [&dialogs](QWidget *owner) { dialogs.OpenConnectionDialog(owner); },
-                      &dialogs};
+    UiContext context{
+        session,     state.settings(),
+        channel,     feedback,
+        signIn,      history,
+        updateCheck, contactTree,
+        fileDialogs, clock,
+        webUrl,      &replySync,
+        &hints,      [&dialogs](QWidget *owner) { dialogs.OpenConnectionDialog(owner); },
+        &dialogs};
     context.presetDialogs = &dialogs;
     context.contactFileDialogs = &dialogs;
 
     PasswordChangeFlow passwordChange(session, state.settings(), channel, feedback);
     context.desktop = &desktop;
-    context.changePassword = [&dialogs, &passwordChange] { dialogs.ChangePassword(passwordChange); };
+    context.changePassword = [&dialogs, &passwordChange] {
+        dialogs.ChangePassword(passwordChange);
+    };
 
     TFormLogin login(context);
     SignInHost host(login);

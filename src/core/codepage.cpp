@@ -34,8 +34,8 @@ bool knownCodePage(int number)
 } // namespace
 
 CodePage::CodePage(int windowsCodePage)
-    : m_number(knownCodePage(windowsCodePage) ? windowsCodePage : 1252)
-    , m_name(converterName(m_number))
+    : m_number(knownCodePage(windowsCodePage) ? windowsCodePage : 1252),
+      m_name(converterName(m_number))
 {
 }
 
@@ -48,9 +48,17 @@ int CodePage::codePageForLocale(const QLocale &locale)
         int codePage;
     };
     static const Entry table[] = {
-        {" cs hu pl ro sk sl hr sq ", 1250}, {" ru uk be bg mk sr ", 1251},
-        {" el ", 1253}, {" tr az ", 1254}, {" he ", 1255}, {" ar fa ur ", 1256},
-        {" et lv lt ", 1257}, {" vi ", 1258}, {" th ", 874}, {" ja ", 932}, {" ko ", 949},
+        {" cs hu pl ro sk sl hr sq ", 1250},
+        {" ru uk be bg mk sr ", 1251},
+        {" el ", 1253},
+        {" tr az ", 1254},
+        {" he ", 1255},
+        {" ar fa ur ", 1256},
+        {" et lv lt ", 1257},
+        {" vi ", 1258},
+        {" th ", 874},
+        {" ja ", 932},
+        {" ko ", 949},
     };
     const QByteArray needle = " " + lang.toLatin1() + " ";
     for (const Entry &entry : table) {
@@ -58,8 +66,8 @@ int CodePage::codePageForLocale(const QLocale &locale)
             return entry.codePage;
     }
     if (lang == QLatin1String("zh")) {
-        const bool traditional = country == QLatin1String("TW") || country == QLatin1String("HK")
-                                 || locale.script() == QLocale::TraditionalHanScript;
+        const bool traditional = country == QLatin1String("TW") || country == QLatin1String("HK") ||
+                                 locale.script() == QLocale::TraditionalHanScript;
         return traditional ? 950 : 936;
     }
     return 1252;
@@ -96,7 +104,7 @@ QByteArray CodePage::encode(QStringView text) const
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype len =
             (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
-                                                                                                : 1;
+                                                                                               : 1;
         const QStringView ch = text.mid(i, len);
         const QByteArray bytes = encodeOne(ch);
         if (!bytes.isEmpty() && decode(bytes) == ch)

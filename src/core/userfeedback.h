@@ -23,8 +23,7 @@ public:
     // A message box with an information icon and Yes/No buttons; true for Yes.
     virtual bool AskYesNo(QObject *owner, const QString &caption, const QString &text) = 0;
     // A message box with an information icon and an OK button.
-    virtual void ShowInformation(QObject *owner, const QString &caption,
-                                 const QString &text) = 0;
+    virtual void ShowInformation(QObject *owner, const QString &caption, const QString &text) = 0;
     // Opens an http or https address in the user's browser; other schemes are refused.
     virtual void OpenWebAddress(const QUrl &url) = 0;
     // Shows the sign-in window again; false when the user cancelled it.

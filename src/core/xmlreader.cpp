@@ -1,9 +1,8 @@
 #include "core/xmlreader.h"
 
-#include <expat.h>
-
 #include <climits>
 #include <cstring>
+#include <expat.h>
 
 namespace {
 

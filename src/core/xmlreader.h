@@ -34,8 +34,8 @@ private:
 // isEnd is 0 for a start tag (attributes set) and 1 for an end tag (attributes null).
 using TagCallback = void (*)(const char *tagName, int isEnd, const XMLTagParams *attributes,
                              void *userData);
-using TagFunction = std::function<void(const char *tagName, bool isEnd,
-                                       const XMLTagParams *attributes)>;
+using TagFunction =
+    std::function<void(const char *tagName, bool isEnd, const XMLTagParams *attributes)>;
 
 // Reads the zero-terminated document in one go, always as UTF-8. Returns 0 when it
 // was read to its end, otherwise Expat's error number; the calls made before an

@@ -1,9 +1,8 @@
 #include "desktop/freedesktopintegration.h"
 
+#include "core/buildconfig.h"
 #include "core/safefile.h"
 #include "desktop/desktopentry.h"
-
-#include "core/buildconfig.h"
 
 #include <QCoreApplication>
 #include <QDir>

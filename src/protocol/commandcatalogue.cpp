@@ -190,8 +190,7 @@ QueueProcessorCommand delGroup(const Session &s, const QString &groupIds)
     return command;
 }
 
-QueueProcessorCommand moveContact(const Session &s, const QString &contactIds,
-                                  qint32 newGroupId)
+QueueProcessorCommand moveContact(const Session &s, const QString &contactIds, qint32 newGroupId)
 {
     QueueProcessorCommand command = withIdentity(s, "move_contact");
     AddCommandParam(command, "contact_id", contactIds);

@@ -42,8 +42,7 @@ QueueProcessorCommand editGroup(const Session &s, const QString &groupName, qint
                                 qint32 parent);
 // groupIds: one id (0 clears the whole list), or idList() of several.
 QueueProcessorCommand delGroup(const Session &s, const QString &groupIds);
-QueueProcessorCommand moveContact(const Session &s, const QString &contactIds,
-                                  qint32 newGroupId);
+QueueProcessorCommand moveContact(const Session &s, const QString &contactIds, qint32 newGroupId);
 QueueProcessorCommand moveGroup(const Session &s, const QString &groupIds, qint32 newGroupId);
 QueueProcessorCommand editUser(const Session &s, const QString &password,
                                const QString &newPassword);

@@ -11,10 +11,8 @@
 #include <QSslConfiguration>
 
 CommandChannel::CommandChannel(Session &session, Config config, QObject *parent)
-    : QObject(parent)
-    , m_session(session)
-    , m_config(std::move(config))
-    , m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_session(session), m_config(std::move(config)),
+      m_network(new QNetworkAccessManager(this))
 {
     // Proxy credentials come only from the settings; a wrong password is a failed
     // request, never a prompt.

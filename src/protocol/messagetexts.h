@@ -18,7 +18,8 @@ inline constexpr QLatin1String RepliesDisabled{
 inline constexpr QLatin1String ConnectionProblemsTitle{"Connection Problems"};
 inline constexpr QLatin1String MessageSent{"Your message was sent successfully."};
 inline constexpr QLatin1String MessageNotSent{"Can not send SMS now. Please try later."};
-inline constexpr QLatin1String SmsLimitOut{"Your sms limit has finished.\nIncrease your sms balance."};
+inline constexpr QLatin1String SmsLimitOut{
+    "Your sms limit has finished.\nIncrease your sms balance."};
 inline constexpr QLatin1String MassSendingDisabled{
     "The service of mass sending is disabled. You can enable it by purchasing the cost of it."};
 inline constexpr QLatin1String TooManyRecipients{

@@ -28,8 +28,8 @@ public:
     // body itself and there are no lines.
     bool undelivered() const
     {
-        return lines.isEmpty() && !parameters.isEmpty()
-               && result == QString::fromLatin1(parameters);
+        return lines.isEmpty() && !parameters.isEmpty() &&
+               result == QString::fromLatin1(parameters);
     }
 
 private:

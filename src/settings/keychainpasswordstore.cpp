@@ -93,8 +93,8 @@ PasswordStore::Result KeychainPasswordStore::run(QKeychain::Job *job, QString *t
     // at once, and shutdown still has passwords to put away. The timer wakes the
     // wait when the store does not answer.
     while (!outcome.finished && timer.isActive())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
-                                        | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
 
     if (!outcome.finished) {
         m_lastError =

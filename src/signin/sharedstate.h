@@ -18,8 +18,8 @@ class SharedState
 public:
     // Fills the session's version and data folder, then creates the settings, which
     // read the settings file of dataFolder at once.
-    SharedState(const QString &appVersion, const QString &dataFolder,
-                PasswordStore *passwordStore, bool autorunExists);
+    SharedState(const QString &appVersion, const QString &dataFolder, PasswordStore *passwordStore,
+                bool autorunExists);
     ~SharedState();
     SharedState(const SharedState &) = delete;
     SharedState &operator=(const SharedState &) = delete;

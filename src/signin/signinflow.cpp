@@ -96,24 +96,21 @@ QString SignInFlow::loadChain(QObject *, const QString &login, const QString &pa
     }
     m_session.UserId = userId;
 
-    result = send(Commands::getBalance(m_session), MessageText::BusyBalance,
-                  [&](const QueueProcessorCommand &answer) {
-                      ReadBalance(m_session, answer.lines);
-                  });
+    result =
+        send(Commands::getBalance(m_session), MessageText::BusyBalance,
+             [&](const QueueProcessorCommand &answer) { ReadBalance(m_session, answer.lines); });
     if (result != ResultCode::OK)
         return result;
 
-    result = send(Commands::getCountry(m_session), MessageText::BusyCountries,
-                  [&](const QueueProcessorCommand &answer) {
-                      ReadCountries(m_session, answer.lines);
-                  });
+    result =
+        send(Commands::getCountry(m_session), MessageText::BusyCountries,
+             [&](const QueueProcessorCommand &answer) { ReadCountries(m_session, answer.lines); });
     if (result != ResultCode::OK)
         return result;
 
-    result = send(Commands::getGroups(m_session), MessageText::BusyGroups,
-                  [&](const QueueProcessorCommand &answer) {
-                      ReadGroups(m_session, answer.lines);
-                  });
+    result =
+        send(Commands::getGroups(m_session), MessageText::BusyGroups,
+             [&](const QueueProcessorCommand &answer) { ReadGroups(m_session, answer.lines); });
     if (result != ResultCode::OK)
         return result;
 

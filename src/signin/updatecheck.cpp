@@ -25,8 +25,8 @@ QString UpdateCheck::updateQuestion(const QStringList &lines)
     QString version;
     for (const QString &line : lines)
         version += line + QStringLiteral("\r\n");
-    return QStringLiteral("New version ") + version.trimmed()
-           + QStringLiteral(" of OvikClient is available.\r\nDo you want to update now?");
+    return QStringLiteral("New version ") + version.trimmed() +
+           QStringLiteral(" of OvikClient is available.\r\nDo you want to update now?");
 }
 
 QString UpdateCheck::CheckForUpdates(QObject *owner, bool silent)

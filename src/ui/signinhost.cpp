@@ -1,9 +1,9 @@
 #include "signinhost.h"
 
+#include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/tformlogin.h"
 #include "ui/tformmain.h"
-#include "ui/controlpanel/tframecontrolpanel.h"
 
 int SignInHost::ShowSignInWindow()
 {

@@ -48,8 +48,7 @@ QLabel *boldLabel(QWidget *parent, const QString &caption, const QString &name)
     return label;
 }
 
-JButton *button(QWidget *parent, const QString &caption, const QString &name,
-                const QRect &geometry)
+JButton *button(QWidget *parent, const QString &caption, const QString &name, const QRect &geometry)
 {
     auto *result = new JButton(caption, parent);
     result->setObjectName(name);
@@ -69,10 +68,10 @@ QLineEdit *edit(QWidget *parent, const QString &name, const QRect &geometry)
 } // namespace
 
 TFormLogin::TFormLogin(UiContext &context, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint)
-    , m_context(context)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      m_context(context)
 {
     UiResources::ensureLoaded();
     setObjectName(QStringLiteral("FormLogin"));
@@ -166,9 +165,10 @@ void TFormLogin::buildLoginPage()
 void TFormLogin::buildNewUserPage()
 {
     m_panelNew = whitePanel(this, QStringLiteral("PanelNew"), QRect(1, 72, 265, 208));
-    QLabel *label = boldLabel(
-        m_panelNew, QStringLiteral("If you want to create new user, please click the button below."),
-        QStringLiteral("Label3"));
+    QLabel *label =
+        boldLabel(m_panelNew,
+                  QStringLiteral("If you want to create new user, please click the button below."),
+                  QStringLiteral("Label3"));
     label->setWordWrap(true);
     label->setGeometry(9, 8, 248, 33);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -217,8 +217,8 @@ void TFormLogin::JDropDownButton1Click()
     const QString login = m_editLogin->text();
     if (login.trimmed().isEmpty())
         return;
-    const QString result = m_context.signIn.SignIn(this, login, m_editPass->text(),
-                                                   m_savePassword->isChecked());
+    const QString result =
+        m_context.signIn.SignIn(this, login, m_editPass->text(), m_savePassword->isChecked());
     if (result == ResultCode::OK) {
         accept();
         return;
@@ -254,8 +254,8 @@ void TFormLogin::fillUserMenu()
     for (const auto &entry : m_context.settings.users()) {
         const QString name = entry.record->name;
         // The menu makes no accelerator keys of its own: an "&" in a name is shown as is.
-        QAction *item = m_userMenu->addAction(QString(name).replace(QLatin1Char('&'),
-                                                                    QStringLiteral("&&")));
+        QAction *item =
+            m_userMenu->addAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setData(name);
         connect(item, &QAction::triggered, this, [this, name] { userItemClick(name); });
     }
@@ -266,8 +266,8 @@ void TFormLogin::moreClick()
     fillUserMenu();
     if (m_userMenu->isEmpty())
         return;
-    OwnerDrawnMenu::execRightAligned(m_userMenu,
-                                     m_more->mapToGlobal(QPoint(m_more->width(), m_more->height())));
+    OwnerDrawnMenu::execRightAligned(
+        m_userMenu, m_more->mapToGlobal(QPoint(m_more->width(), m_more->height())));
 }
 
 void TFormLogin::userItemClick(const QString &name)

@@ -9,8 +9,8 @@
 #include "protocol/commandchannel.h"
 #include "settings/oviksettings.h"
 #include "ui/bannerarea.h"
-#include "ui/extdataanswer.h"
 #include "ui/controlpanel/tframecontrolpanel.h"
+#include "ui/extdataanswer.h"
 #include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/tframehome.h"
 #include "ui/traypresence.h"
@@ -46,9 +46,7 @@ QWidget *whitePanel(QWidget *parent, const QString &name)
 }
 } // namespace
 
-TFormMain::TFormMain(UiContext &context, QWidget *parent) : TFormMain(context, Options(), parent)
-{
-}
+TFormMain::TFormMain(UiContext &context, QWidget *parent) : TFormMain(context, Options(), parent) {}
 
 TFormMain::TFormMain(UiContext &context, Options options, QWidget *parent)
     : QWidget(parent), m_context(context), m_options(std::move(options))
@@ -98,8 +96,9 @@ TFormMain::TFormMain(UiContext &context, Options options, QWidget *parent)
     if (m_context.hints)
         connect(m_context.hints, &HintManager::aboutToShowHint, this, &TFormMain::ShowHint);
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::commitDataRequest, this,
-                [this](QSessionManager &) { EndSession(); }, Qt::DirectConnection);
+        connect(
+            application, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager &) { EndSession(); }, Qt::DirectConnection);
     }
     resize(m_context.settings.generalSettings.width, m_context.settings.generalSettings.height);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -166,8 +165,8 @@ void TFormMain::addPages()
     // Refresh shares the window's guard with the reply timer.
     m_frameMessageCenter->setRefreshReplies([this] { RefreshReplies(); });
     m_frameMessageCenter->SetUpPage();
-    m_pages[1] = std::make_unique<ToolBarData>(QStringLiteral("Message Center"),
-                                               m_frameMessageCenter);
+    m_pages[1] =
+        std::make_unique<ToolBarData>(QStringLiteral("Message Center"), m_frameMessageCenter);
     m_toolBar->addItem(QStringLiteral("Message Center"),
                        QStringLiteral(":/widgets/pages/BTN_EDIT.svg"), m_pages[1].get(), false);
 
@@ -175,8 +174,8 @@ void TFormMain::addPages()
         m_context, [this](int minutes) { SetReplyTimer(minutes); }, m_panelContent);
     pages->addWidget(m_frameControlPanel);
     m_frameControlPanel->FillFromSettings();
-    m_pages[2] = std::make_unique<ToolBarData>(QStringLiteral("Control Panel"),
-                                               m_frameControlPanel);
+    m_pages[2] =
+        std::make_unique<ToolBarData>(QStringLiteral("Control Panel"), m_frameControlPanel);
     m_toolBar->addItem(QStringLiteral("Control Panel"),
                        QStringLiteral(":/widgets/pages/BTN_SETTINGS.svg"), m_pages[2].get(), false);
 }

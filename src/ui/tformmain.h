@@ -43,7 +43,10 @@ public:
         BannerRotation::Config banner;
     };
 
-    static QString exitQuestion() { return QStringLiteral("Are you sure you want to exit OvikClient?"); }
+    static QString exitQuestion()
+    {
+        return QStringLiteral("Are you sure you want to exit OvikClient?");
+    }
     static QString exitCaption() { return QStringLiteral("Exit OvikClient?"); }
 
     explicit TFormMain(UiContext &context, QWidget *parent = nullptr);

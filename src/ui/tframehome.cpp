@@ -12,8 +12,8 @@ QLabel *picture(QWidget *parent, const QString &name, const QRect &geometry, con
     auto *label = new QLabel(parent);
     label->setObjectName(object);
     label->setGeometry(geometry);
-    label->setPixmap(QPixmap::fromImage(
-        UiResources::image(name, geometry.size(), parent->devicePixelRatioF())));
+    label->setPixmap(
+        QPixmap::fromImage(UiResources::image(name, geometry.size(), parent->devicePixelRatioF())));
     return label;
 }
 } // namespace
@@ -49,8 +49,7 @@ TFrameHome::TFrameHome(UserFeedback &feedback, const QUrl &webUrl, QWidget *pare
     connect(m_countries, &LinkLabel::clicked, this,
             [this] { m_feedback.OpenWebAddress(QUrl(countriesUrl())); });
 
-    auto *notice = new QLabel(
-        QStringLiteral("Thank you for choosing OvikClient!"), panel);
+    auto *notice = new QLabel(QStringLiteral("Thank you for choosing OvikClient!"), panel);
     notice->setObjectName(QStringLiteral("Label3"));
     notice->setWordWrap(true);
     notice->setAlignment(Qt::AlignRight | Qt::AlignTop);

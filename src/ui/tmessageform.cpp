@@ -17,8 +17,8 @@ constexpr int ButtonHeight = 22;
 } // namespace
 
 TMessageForm::TMessageForm(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("MessageForm"));
     setWindowTitle(QStringLiteral("OvikClient Notice"));

@@ -11,8 +11,8 @@
 #include <QPointer>
 
 WindowFeedback::WindowFeedback(UrlOpener opener)
-    : m_progress(std::make_unique<TFormProgress>())
-    , m_opener(opener ? std::move(opener) : UrlOpener(&QDesktopServices::openUrl))
+    : m_progress(std::make_unique<TFormProgress>()),
+      m_opener(opener ? std::move(opener) : UrlOpener(&QDesktopServices::openUrl))
 {
 }
 
@@ -51,9 +51,9 @@ void WindowFeedback::ShowNotice(QObject *owner, const QString &text)
 
 bool WindowFeedback::AskYesNo(QObject *owner, const QString &caption, const QString &text)
 {
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, caption, text,
-                                                QMessageBox::Yes | QMessageBox::No,
-                                                windowOf(owner));
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Yes | QMessageBox::No,
+                        windowOf(owner));
     const bool yes = box->exec() == QMessageBox::Yes;
     delete box;
     return yes;
@@ -61,8 +61,8 @@ bool WindowFeedback::AskYesNo(QObject *owner, const QString &caption, const QStr
 
 void WindowFeedback::ShowInformation(QObject *owner, const QString &caption, const QString &text)
 {
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, caption, text,
-                                                QMessageBox::Ok, windowOf(owner));
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, windowOf(owner));
     box->exec();
     delete box;
 }

@@ -37,8 +37,7 @@ void TestStartupProcess::init()
     QVERIFY(m_home->isValid());
     QDir(m_home->path()).mkpath(QStringLiteral("runtime"));
     QFile::setPermissions(m_home->filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                              | QFileDevice::ExeOwner);
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QString TestStartupProcess::settingsPath() const
@@ -68,8 +67,8 @@ int TestStartupProcess::runProgram(bool askToEnd, int timeoutMs)
     // it listens for the request to end.
     const auto holdsLock = [&] {
         QFile file(lock);
-        return file.open(QIODevice::ReadOnly)
-               && file.readLine().trimmed() == QByteArray::number(program.processId());
+        return file.open(QIODevice::ReadOnly) &&
+               file.readLine().trimmed() == QByteArray::number(program.processId());
     };
     if (askToEnd) {
         while (!holdsLock() && !deadline.hasExpired() && !program.waitForFinished(20)) {

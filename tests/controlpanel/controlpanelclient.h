@@ -4,7 +4,6 @@
 // the password change and connection dialog recorded instead of shown.
 
 #include "desktop/freedesktopintegration.h"
-
 #include "support/wiredclient.h"
 #include "ui/uicontext.h"
 

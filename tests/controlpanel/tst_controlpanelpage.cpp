@@ -5,11 +5,11 @@
 // check.
 
 #include "controlpanelclient.h"
-#include "signin/accountoptions.h"
 
 #include "core/buildconfig.h"
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
+#include "signin/accountoptions.h"
 #include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/controlpanel/updown.h"
 #include "ui/widgets/jbutton.h"

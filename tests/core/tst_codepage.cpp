@@ -24,16 +24,13 @@ void TestCodePage::encode_data()
     QTest::newRow("1252 ascii") << 1252 << QStringLiteral("Hello") << QByteArray("Hello");
     QTest::newRow("1252 latin") << 1252 << QStringLiteral("caf\u00e9 \u20ac")
                                 << QByteArray("caf\xe9 \x80");
-    QTest::newRow("1252 cyrillic lost") << 1252 << QStringLiteral("a\u0416b")
-                                        << QByteArray("a?b");
-    QTest::newRow("1252 emoji lost") << 1252 << QStringLiteral("x\U0001F600y")
-                                     << QByteArray("x?y");
-    QTest::newRow("1251 cyrillic") << 1251 << QStringLiteral("\u0416\u0430")
-                                   << QByteArray("\xc6\xe0");
+    QTest::newRow("1252 cyrillic lost") << 1252 << QStringLiteral("a\u0416b") << QByteArray("a?b");
+    QTest::newRow("1252 emoji lost") << 1252 << QStringLiteral("x\U0001F600y") << QByteArray("x?y");
+    QTest::newRow("1251 cyrillic")
+        << 1251 << QStringLiteral("\u0416\u0430") << QByteArray("\xc6\xe0");
     QTest::newRow("1251 accent lost") << 1251 << QStringLiteral("\u00e9") << QByteArray("?");
     QTest::newRow("932 kana") << 932 << QStringLiteral("a\u3042") << QByteArray("a\x82\xa0");
-    QTest::newRow("932 cyrillic kept") << 932 << QStringLiteral("\u0416")
-                                       << QByteArray("\x84\x47");
+    QTest::newRow("932 cyrillic kept") << 932 << QStringLiteral("\u0416") << QByteArray("\x84\x47");
     QTest::newRow("932 accent lost") << 932 << QStringLiteral("\u00e9z") << QByteArray("?z");
     QTest::newRow("empty") << 1252 << QString() << QByteArray();
 }

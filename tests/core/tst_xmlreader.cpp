@@ -24,9 +24,8 @@ QStringList parse(const QByteArray &doc, const QStringList &askFor = {}, int *re
 {
     Recorder recorder;
     recorder.askFor = askFor;
-    const int rc = ParseTags(doc, [&](const char *t, bool e, const XMLTagParams *a) {
-        recorder(t, e, a);
-    });
+    const int rc =
+        ParseTags(doc, [&](const char *t, bool e, const XMLTagParams *a) { recorder(t, e, a); });
     if (result)
         *result = rc;
     return recorder.calls;
@@ -56,9 +55,9 @@ private slots:
 void TestXmlReader::startAndEndCalls()
 {
     const QStringList calls = parse("<a><b x=\"1\"></b><c/></a>", {QStringLiteral("x")});
-    QCOMPARE(calls, (QStringList{QStringLiteral("<a"), QStringLiteral("<b x=1"),
-                                 QStringLiteral("</b"), QStringLiteral("<c"),
-                                 QStringLiteral("</c"), QStringLiteral("</a")}));
+    QCOMPARE(calls,
+             (QStringList{QStringLiteral("<a"), QStringLiteral("<b x=1"), QStringLiteral("</b"),
+                          QStringLiteral("<c"), QStringLiteral("</c"), QStringLiteral("</a")}));
 }
 
 void TestXmlReader::emptyElementGivesStartAndEnd()
@@ -66,9 +65,9 @@ void TestXmlReader::emptyElementGivesStartAndEnd()
     const QStringList calls =
         parse("<messages>\r\n    <message id=\"3\" time=\"7\" text=\"(null)\" />\r\n</messages>",
               {QStringLiteral("id"), QStringLiteral("text")});
-    QCOMPARE(calls, (QStringList{QStringLiteral("<messages"),
-                                 QStringLiteral("<message id=3 text=(null)"),
-                                 QStringLiteral("</message"), QStringLiteral("</messages")}));
+    QCOMPARE(calls,
+             (QStringList{QStringLiteral("<messages"), QStringLiteral("<message id=3 text=(null)"),
+                          QStringLiteral("</message"), QStringLiteral("</messages")}));
 }
 
 void TestXmlReader::textCommentsAndDeclarationGiveNoCall()
@@ -130,8 +129,8 @@ void TestXmlReader::notWellFormedStopsAtError()
 {
     int rc = 0;
     const QStringList calls = parse("<a><b/><c></a><d/>", {}, &rc);
-    QCOMPARE(calls, (QStringList{QStringLiteral("<a"), QStringLiteral("<b"),
-                                 QStringLiteral("</b"), QStringLiteral("<c")}));
+    QCOMPARE(calls, (QStringList{QStringLiteral("<a"), QStringLiteral("<b"), QStringLiteral("</b"),
+                                 QStringLiteral("<c")}));
     QVERIFY(rc != 0);
 }
 

@@ -3,10 +3,9 @@
 // folder taken from the user's user-dirs.dirs, every entry valid for
 // desktop-file-validate, and a write that cannot happen reported.
 
+#include "core/buildconfig.h"
 #include "desktop/desktopentry.h"
 #include "desktop/freedesktopintegration.h"
-
-#include "core/buildconfig.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // password dialogs over the main window, the connection dialog over its opener.
 
 #include "modaldriver.h"
-#include "signin/passwordchangeflow.h"
 
+#include "signin/passwordchangeflow.h"
 #include "support/wiredclient.h"
 #include "ui/dialogs/programdialogs.h"
 #include "ui/dialogs/tformaddcontact.h"

@@ -34,10 +34,20 @@ struct MessageCenterClient : WiredClient {
     {
         // Tests that want the chime switch it on.
         settings->generalSettings.sound = false;
-        context = std::make_unique<UiContext>(UiContext{session, *settings, *channel, feedback,
-                                                        *signIn, *history, *updateCheck,
-                                                        *contactTree, fileDialogs, clock, webUrl,
-                                                        replySync.get(), nullptr, {}});
+        context = std::make_unique<UiContext>(UiContext{session,
+                                                        *settings,
+                                                        *channel,
+                                                        feedback,
+                                                        *signIn,
+                                                        *history,
+                                                        *updateCheck,
+                                                        *contactTree,
+                                                        fileDialogs,
+                                                        clock,
+                                                        webUrl,
+                                                        replySync.get(),
+                                                        nullptr,
+                                                        {}});
     }
 
     void fillAddressBook()

@@ -8,11 +8,11 @@
 // session during any of them.
 
 #include "messagecenterclient.h"
-#include "signin/signinwindowhost.h"
 
 #include "addressbook/contacttreemodel.h"
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
+#include "signin/signinwindowhost.h"
 #include "support/scriptedaddressbookdialogs.h"
 #include "ui/messagecenter/addressbookediting.h"
 #include "ui/messagecenter/contacttreeview.h"

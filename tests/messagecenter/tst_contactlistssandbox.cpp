@@ -183,7 +183,8 @@ void TestContactListsSandbox::roundTrip()
     QCOMPARE(entriesUnder(m_client->session, 0), tricky);
     QVERIFY(m_sandbox.clearRequests());
 
-    m_fileDialogs.exportPath = m_files.filePath(m_login + (xml ? QStringLiteral(".xml") : QStringLiteral(".csv")));
+    m_fileDialogs.exportPath =
+        m_files.filePath(m_login + (xml ? QStringLiteral(".xml") : QStringLiteral(".csv")));
     trigger(QStringLiteral("PopupMenu2"),
             xml ? QStringLiteral("Export1") : QStringLiteral("ExportContactListCSV1"));
     QFile file(m_fileDialogs.exportPath);

@@ -47,9 +47,9 @@ void TestReplyScheduler::init()
     m_client = std::make_unique<SignedInClient>();
     QVERIFY2(m_client->start(), qPrintable(m_client->why()));
     QVERIFY(m_client->session.ReplySyncEnabled);
-    m_sync = std::make_unique<ReplySync>(m_client->session, *m_client->settings, *m_client->channel,
-                                         m_client->feedback, *m_client->history,
-                                         *m_client->contactTree);
+    m_sync =
+        std::make_unique<ReplySync>(m_client->session, *m_client->settings, *m_client->channel,
+                                    m_client->feedback, *m_client->history, *m_client->contactTree);
     m_sync->setHost(&m_client->host);
     m_scheduler = std::make_unique<ReplyScheduler>(m_client->session, m_sync.get(),
                                                    &m_client->window, ReplyScheduler::Options{20});

@@ -57,41 +57,38 @@ void TestCommandCatalogue::bodies_data()
     };
     const Row rows[] = {
         {"check_updates", Commands::checkUpdates(s), idSeq + "&version=" + b64("1.0.0.0")},
-        {"login", Commands::login(s, QStringLiteral("bob"), QStringLiteral("pw"),
-                                  QStringLiteral("TOKEN")),
-         "login=" + b64("bob") + "&password=" + b64("pw") + "&sequence=" + b64("TOKEN")
-             + "&version=" + b64("1.0.0.0")},
+        {"login",
+         Commands::login(s, QStringLiteral("bob"), QStringLiteral("pw"), QStringLiteral("TOKEN")),
+         "login=" + b64("bob") + "&password=" + b64("pw") + "&sequence=" + b64("TOKEN") +
+             "&version=" + b64("1.0.0.0")},
         {"get_balance", Commands::getBalance(s), idSeq},
         {"get_country", Commands::getCountry(s), "sequence=" + b64("ABCDEFabcdef")},
         {"get_groups", Commands::getGroups(s), idSeq},
         {"get_contacts", Commands::getContacts(s), idSeq},
         {"get_replies", Commands::getReplies(s, true), idSeq + "&all=" + b64("1")},
         {"exdata", Commands::exdata(s), "sequence=" + b64("ABCDEFabcdef")},
-        {"exdata_save",
-         Commands::exdataSave(s, true, QStringLiteral(" +4755 "), false, true),
-         idSeq + "&forward_replies=" + b64("1") + "&replies_number=" + b64(" +4755 ")
-             + "&incoming_all=" + b64("0") + "&email_on_response=" + b64("1")},
+        {"exdata_save", Commands::exdataSave(s, true, QStringLiteral(" +4755 "), false, true),
+         idSeq + "&forward_replies=" + b64("1") + "&replies_number=" + b64(" +4755 ") +
+             "&incoming_all=" + b64("0") + "&email_on_response=" + b64("1")},
         {"banner", Commands::banner(s, -1),
          "sequence=" + b64("ABCDEFabcdef") + "&banner_id=" + b64("-1")},
         {"send_sms", Commands::sendSms(s, {4, 17, 9}, QStringLiteral("Hi\r\nthere")),
-         idSeq + "&recipients=" + b64("4,17,9") + "&from=" + b64("alice") + "&text="
-             + b64("Hi\r\nthere")},
+         idSeq + "&recipients=" + b64("4,17,9") + "&from=" + b64("alice") +
+             "&text=" + b64("Hi\r\nthere")},
         {"add_contact",
          Commands::addContact(s, 0, QStringLiteral("Anna"), QStringLiteral("555"), 183, true),
-         idSeq + "&group_id=" + b64("0") + "&name=" + b64("Anna") + "&tel=" + b64("555")
-             + "&country=" + b64("183") + "&block=" + b64("1")},
+         idSeq + "&group_id=" + b64("0") + "&name=" + b64("Anna") + "&tel=" + b64("555") +
+             "&country=" + b64("183") + "&block=" + b64("1")},
         {"edit_contact",
-         Commands::editContact(s, QStringLiteral("Anna"), 3, QStringLiteral("555"), 47, false,
-                               12),
-         idSeq + "&name=" + b64("Anna") + "&group_id=" + b64("3") + "&tel=" + b64("555")
-             + "&country=" + b64("47") + "&block=" + b64("0") + "&contact_id=" + b64("12")},
+         Commands::editContact(s, QStringLiteral("Anna"), 3, QStringLiteral("555"), 47, false, 12),
+         idSeq + "&name=" + b64("Anna") + "&group_id=" + b64("3") + "&tel=" + b64("555") +
+             "&country=" + b64("47") + "&block=" + b64("0") + "&contact_id=" + b64("12")},
         {"del_contact", Commands::delContact(s, Commands::idList({4, 17, 9})),
          idSeq + "&contact_id=" + b64("4,17,9,")},
         {"add_group", Commands::addGroup(s, QStringLiteral("Friends"), 0),
          idSeq + "&group_name=" + b64("Friends") + "&parent=" + b64("0")},
         {"edit_group", Commands::editGroup(s, QStringLiteral("Work"), 5, 2),
-         idSeq + "&group_name=" + b64("Work") + "&id_group=" + b64("5") + "&parent="
-             + b64("2")},
+         idSeq + "&group_name=" + b64("Work") + "&id_group=" + b64("5") + "&parent=" + b64("2")},
         {"del_group", Commands::delGroup(s, QStringLiteral("0")), idSeq + "&group_id=" + b64("0")},
         {"move_contact", Commands::moveContact(s, Commands::idList({5, 9}), 3),
          idSeq + "&contact_id=" + b64("5,9,") + "&new_group_id=" + b64("3")},
@@ -118,12 +115,12 @@ void TestCommandCatalogue::valueEncoding_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("body");
     QTest::newRow("empty value") << QString() << QByteArray("k=");
-    QTest::newRow("plus and slash unescaped") << QStringLiteral("\u00fb\u00ef\u00ff")
-                                              << QByteArray("k=++//");
-    QTest::newRow("outside code page") << QStringLiteral("a\u0416")
-                                       << QByteArray("k=") + QByteArray("a?").toBase64();
-    QTest::newRow("code page letter") << QStringLiteral("\u00e9")
-                                      << QByteArray("k=") + QByteArray("\xe9").toBase64();
+    QTest::newRow("plus and slash unescaped")
+        << QStringLiteral("\u00fb\u00ef\u00ff") << QByteArray("k=++//");
+    QTest::newRow("outside code page")
+        << QStringLiteral("a\u0416") << QByteArray("k=") + QByteArray("a?").toBase64();
+    QTest::newRow("code page letter")
+        << QStringLiteral("\u00e9") << QByteArray("k=") + QByteArray("\xe9").toBase64();
 }
 
 void TestCommandCatalogue::valueEncoding()
@@ -159,15 +156,14 @@ void TestCommandCatalogue::answerLines_data()
     QTest::newRow("mixed breaks") << QStringLiteral("a\rb\nc\r\nd")
                                   << QStringList{QStringLiteral("a"), QStringLiteral("b"),
                                                  QStringLiteral("c"), QStringLiteral("d")};
-    QTest::newRow("inner empty line") << QStringLiteral("E_OK\r\n\r\nx\n")
-                                      << QStringList{QStringLiteral("E_OK"), QString(),
-                                                     QStringLiteral("x")};
-    QTest::newRow("two breaks at end") << QStringLiteral("E_OK\n\n")
-                                       << QStringList{QStringLiteral("E_OK"), QString()};
+    QTest::newRow("inner empty line")
+        << QStringLiteral("E_OK\r\n\r\nx\n")
+        << QStringList{QStringLiteral("E_OK"), QString(), QStringLiteral("x")};
+    QTest::newRow("two breaks at end")
+        << QStringLiteral("E_OK\n\n") << QStringList{QStringLiteral("E_OK"), QString()};
     QTest::newRow("empty") << QString() << QStringList{};
     QTest::newRow("tabs kept") << QStringLiteral("E_OK\n1\t2\t\t")
-                               << QStringList{QStringLiteral("E_OK"),
-                                              QStringLiteral("1\t2\t\t")};
+                               << QStringList{QStringLiteral("E_OK"), QStringLiteral("1\t2\t\t")};
 }
 
 void TestCommandCatalogue::answerLines()

@@ -128,9 +128,9 @@ void TestCommandChannel::answers_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("code only") << QStringLiteral("ok") << QStringLiteral("E_OK") << QStringList{};
-    QTest::newRow("code and lines") << QStringLiteral("lines") << QStringLiteral("E_OK")
-                                    << QStringList{QStringLiteral("1\t2\ttrue"),
-                                                   QStringLiteral("\u00e9\u0416")};
+    QTest::newRow("code and lines")
+        << QStringLiteral("lines") << QStringLiteral("E_OK")
+        << QStringList{QStringLiteral("1\t2\ttrue"), QStringLiteral("\u00e9\u0416")};
     QTest::newRow("empty body") << QStringLiteral("empty") << QString() << QStringList{};
     QTest::newRow("error page") << QStringLiteral("http") << QStringLiteral("<html>")
                                 << QStringList{QStringLiteral("<body>broken</body>"),
@@ -152,7 +152,8 @@ void TestCommandChannel::answers()
     else if (kind == QStringLiteral("empty"))
         QVERIFY(m_sandbox.forceEmptyBody(name));
     else if (kind == QStringLiteral("http"))
-        QVERIFY(m_sandbox.forceHttpError(name, 500, "<html>\r\n<body>broken</body>\r\n</html>\r\n"));
+        QVERIFY(
+            m_sandbox.forceHttpError(name, 500, "<html>\r\n<body>broken</body>\r\n</html>\r\n"));
 
     m_session->CommandBusy = false;
     CommandChannel channel(*m_session, config());

@@ -2,11 +2,10 @@
 // changed, the number compared as text, the wire form of "exdata_save", the notice
 // of each result, and the options of another account after a new sign-in.
 
-#include "signin/accountoptions.h"
-
 #include "core/session.h"
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
+#include "signin/accountoptions.h"
 #include "support/wiredclient.h"
 
 #include <QTest>

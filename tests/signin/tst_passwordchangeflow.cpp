@@ -3,13 +3,12 @@
 // and that the session's and the saved password change only when the service
 // accepted the new one.
 
-#include "signin/passwordchangeflow.h"
-#include "signin/signinflow.h"
-#include "signin/signinwindowhost.h"
-
 #include "core/session.h"
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
+#include "signin/passwordchangeflow.h"
+#include "signin/signinflow.h"
+#include "signin/signinwindowhost.h"
 #include "support/wiredclient.h"
 
 #include <QFile>

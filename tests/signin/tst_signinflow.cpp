@@ -12,8 +12,8 @@ namespace {
 const QString demo = QString::fromLatin1(SandboxFixture::demoLogin);
 const QString demoPassword = QString::fromLatin1(SandboxFixture::demoPassword);
 
-const QStringList chain{QStringLiteral("login"),       QStringLiteral("get_balance"),
-                        QStringLiteral("get_country"), QStringLiteral("get_groups"),
+const QStringList chain{QStringLiteral("login"),        QStringLiteral("get_balance"),
+                        QStringLiteral("get_country"),  QStringLiteral("get_groups"),
                         QStringLiteral("get_contacts"), QStringLiteral("get_replies")};
 } // namespace
 
@@ -72,14 +72,14 @@ void TestSignInFlow::wholeSignInFillsTheSession()
     QCOMPARE(client.signIn->SignIn(&owner, demo, demoPassword, true), QStringLiteral("E_OK"));
 
     QCOMPARE(commandsReceived(), chain);
-    QCOMPARE(client.feedback.calls,
-             (QStringList{QStringLiteral("busy:Loading..."),
-                          QStringLiteral("text:") + MessageText::BusyBalance,
-                          QStringLiteral("text:") + MessageText::BusyCountries,
-                          QStringLiteral("text:") + MessageText::BusyGroups,
-                          QStringLiteral("text:") + MessageText::BusyContacts,
-                          QStringLiteral("text:") + MessageText::BusyReplies,
-                          QStringLiteral("hide")}));
+    QCOMPARE(
+        client.feedback.calls,
+        (QStringList{QStringLiteral("busy:Loading..."),
+                     QStringLiteral("text:") + MessageText::BusyBalance,
+                     QStringLiteral("text:") + MessageText::BusyCountries,
+                     QStringLiteral("text:") + MessageText::BusyGroups,
+                     QStringLiteral("text:") + MessageText::BusyContacts,
+                     QStringLiteral("text:") + MessageText::BusyReplies, QStringLiteral("hide")}));
 
     Session &s = client.session;
     QCOMPARE(s.UserId, QString::number(SandboxFixture::demoAccountId));
@@ -125,8 +125,8 @@ void TestSignInFlow::failureEndsTheChain_data()
     }
     // Replies are the last step: a lost session still fails, a disabled reply service
     // lets the user in.
-    QTest::newRow("get_replies E_SEQUENCE") << 5 << QStringLiteral("E_SEQUENCE")
-                                            << QStringLiteral("E_SEQUENCE");
+    QTest::newRow("get_replies E_SEQUENCE")
+        << 5 << QStringLiteral("E_SEQUENCE") << QStringLiteral("E_SEQUENCE");
     QTest::newRow("get_replies E_SERVICE_DISABLED")
         << 5 << QStringLiteral("E_SERVICE_DISABLED") << QStringLiteral("E_OK");
 }
@@ -223,8 +223,8 @@ void TestSignInFlow::updateCheckGoesFirstWithPreviousIdentity()
     QCOMPARE(checks.size(), 2);
     const auto logins = m_sandbox.requests(QStringLiteral("login"));
     const QByteArray firstToken = logins.first().body.split('&').at(2).mid(9);
-    QVERIFY(checks.at(1).body.startsWith("id=" + QByteArray("1").toBase64() + "&sequence="
-                                         + firstToken + "&"));
+    QVERIFY(checks.at(1).body.startsWith("id=" + QByteArray("1").toBase64() +
+                                         "&sequence=" + firstToken + "&"));
     // A silent check that finds nothing shows nothing but its busy text.
     QVERIFY(!client.feedback.calls.join(QLatin1Char('\n')).contains(QStringLiteral("info:")));
 }

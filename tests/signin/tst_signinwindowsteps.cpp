@@ -27,22 +27,24 @@ public:
     int ShowSignInWindow() override
     {
         calls << QStringLiteral("show");
-        listsEmptyWhenShown = m_session.ContactList.isEmpty() && m_session.GroupList.isEmpty()
-                              && m_session.GroupsByParent.isEmpty()
-                              && m_session.CountryList.isEmpty();
+        listsEmptyWhenShown = m_session.ContactList.isEmpty() && m_session.GroupList.isEmpty() &&
+                              m_session.GroupsByParent.isEmpty() && m_session.CountryList.isEmpty();
         if (!signInAs.isEmpty())
             m_settings.SelectUser(signInAs);
         return signInAs.isEmpty() ? Cancel : OK;
     }
-    void SetSignInCaption(const QString &caption) override { calls << QStringLiteral("signin caption:") + caption; }
+    void SetSignInCaption(const QString &caption) override
+    {
+        calls << QStringLiteral("signin caption:") + caption;
+    }
     void SetMainCaptionToTitle() override { calls << QStringLiteral("main title"); }
     void RestoreMainCaption() override { calls << QStringLiteral("main caption"); }
     void RefreshAfterSignIn() override { calls << QStringLiteral("refresh"); }
     void FillFromSettings() override { calls << QStringLiteral("fill"); }
     void CloseMainWindow() override
     {
-        calls << QStringLiteral("close main:")
-                     + (m_session.ExitRequested ? QStringLiteral("exit") : QStringLiteral("ask"));
+        calls << QStringLiteral("close main:") +
+                     (m_session.ExitRequested ? QStringLiteral("exit") : QStringLiteral("ask"));
     }
 
     void watch(ContactTreeModel &model)

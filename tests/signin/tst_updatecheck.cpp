@@ -50,21 +50,22 @@ void TestUpdateCheck::answers_data()
     QTest::addColumn<QStringList>("calls");
 
     const QString busy = QStringLiteral("busy:") + MessageText::BusyCheckingUpdates;
-    const QString newest = QStringLiteral("info:") + MessageText::NoUpdatesCaption
-                           + QLatin1Char('|') + MessageText::NewestVersion;
+    const QString newest = QStringLiteral("info:") + MessageText::NoUpdatesCaption +
+                           QLatin1Char('|') + MessageText::NewestVersion;
     const QString question = QStringLiteral("ask:Update found|New version 1.0.0.5 of OvikClient "
                                             "is available.\r\nDo you want to update now?");
     const QString hide = QStringLiteral("hide");
-    QTest::newRow("current, asked") << QStringLiteral("1.0.0.5") << false << false
-                                    << QStringList{busy, newest, hide};
-    QTest::newRow("current, silent") << QStringLiteral("1.0.0.5") << true << false
-                                     << QStringList{busy, hide};
-    QTest::newRow("newer, silent, no") << QStringLiteral("1.0.0.0") << true << false
-                                       << QStringList{busy, question, hide};
+    QTest::newRow("current, asked")
+        << QStringLiteral("1.0.0.5") << false << false << QStringList{busy, newest, hide};
+    QTest::newRow("current, silent")
+        << QStringLiteral("1.0.0.5") << true << false << QStringList{busy, hide};
+    QTest::newRow("newer, silent, no")
+        << QStringLiteral("1.0.0.0") << true << false << QStringList{busy, question, hide};
     QTest::newRow("newer, yes") << QStringLiteral("1.0.0.0") << false << true
                                 << QStringList{busy, question,
-                                               QStringLiteral("open:") + m_sandbox.webUrl().toString()
-                                                   + QStringLiteral("/OvikSetup.exe"),
+                                               QStringLiteral("open:") +
+                                                   m_sandbox.webUrl().toString() +
+                                                   QStringLiteral("/OvikSetup.exe"),
                                                hide};
 }
 
@@ -96,8 +97,9 @@ void TestUpdateCheck::versionTextTrimmed()
     QVERIFY(m_sandbox.forceAnswer(QStringLiteral("check_updates"), QStringLiteral("E_SEQUENCE")));
     m_feedback.calls.clear();
     check.CheckForUpdates(&owner, false);
-    QCOMPARE(m_feedback.calls, (QStringList{QStringLiteral("busy:") + MessageText::BusyCheckingUpdates,
-                                            QStringLiteral("hide")}));
+    QCOMPARE(m_feedback.calls,
+             (QStringList{QStringLiteral("busy:") + MessageText::BusyCheckingUpdates,
+                          QStringLiteral("hide")}));
 }
 
 QTEST_GUILESS_MAIN(TestUpdateCheck)

@@ -10,10 +10,14 @@ Q_DECLARE_METATYPE(ExtData)
 
 namespace {
 const QString site = QStringLiteral("https://localhost:8443");
-const QStringList full{QStringLiteral("https://h/countries.html"), QStringLiteral("https://h/"),
-                       QStringLiteral("Visit us"),                 QStringLiteral("1"),
-                       QStringLiteral("1"),                        QStringLiteral("0123"),
-                       QStringLiteral("1"),                        QStringLiteral("1")};
+const QStringList full{QStringLiteral("https://h/countries.html"),
+                       QStringLiteral("https://h/"),
+                       QStringLiteral("Visit us"),
+                       QStringLiteral("1"),
+                       QStringLiteral("1"),
+                       QStringLiteral("0123"),
+                       QStringLiteral("1"),
+                       QStringLiteral("1")};
 } // namespace
 
 class TestExtDataAnswer : public QObject

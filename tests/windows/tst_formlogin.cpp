@@ -312,8 +312,7 @@ void TestFormLogin::registerOpensRegistrationPage()
     QTest::mouseClick(button("JButton2"), Qt::LeftButton);
     QUrl expected = m_sandbox.webUrl();
     expected.setPath(QStringLiteral("/create_account.html"));
-    QCOMPARE(m_client->feedback.calls,
-             QStringList{QStringLiteral("open:") + expected.toString()});
+    QCOMPARE(m_client->feedback.calls, QStringList{QStringLiteral("open:") + expected.toString()});
     QVERIFY(m_window->isVisible());
     // The page is really there.
     QCOMPARE(m_sandbox.get(expected.path()).status, 200);
@@ -422,12 +421,20 @@ void TestFormLogin::passwordStoreNoticeOnce()
     m_client->settings = std::make_unique<OvikSettings>(
         m_client->data.path(), m_client->session.codePage, &m_client->passwords, false);
     m_client->settings->generalSettings.showWelcome = false;
-    m_client->context = std::make_unique<UiContext>(
-        UiContext{m_client->session, *m_client->settings, *m_client->channel, m_client->feedback,
-                  *m_client->signIn, *m_client->history, *m_client->updateCheck,
-        *m_client->contactTree, m_client->fileDialogs, m_client->clock,
-        m_client->webUrl,
-                  nullptr, nullptr, {}});
+    m_client->context = std::make_unique<UiContext>(UiContext{m_client->session,
+                                                              *m_client->settings,
+                                                              *m_client->channel,
+                                                              m_client->feedback,
+                                                              *m_client->signIn,
+                                                              *m_client->history,
+                                                              *m_client->updateCheck,
+                                                              *m_client->contactTree,
+                                                              m_client->fileDialogs,
+                                                              m_client->clock,
+                                                              m_client->webUrl,
+                                                              nullptr,
+                                                              nullptr,
+                                                              {}});
     QVERIFY(!m_client->settings->passwordStoreAvailable());
     makeWindow();
     m_window->show();

@@ -8,11 +8,11 @@
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
 #include "ui/bannerarea.h"
+#include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/signinhost.h"
 #include "ui/tformlogin.h"
 #include "ui/tformmain.h"
-#include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/tframehome.h"
 #include "ui/traypresence.h"
 #include "ui/widgets/gifcontrol.h"
@@ -133,8 +133,7 @@ void TestFormMain::cleanup()
 
 void TestFormMain::signIn()
 {
-    QCOMPARE(m_client->signIn->SignIn(nullptr, demo, demoPassword, false),
-             QString(ResultCode::OK));
+    QCOMPARE(m_client->signIn->SignIn(nullptr, demo, demoPassword, false), QString(ResultCode::OK));
 }
 
 TFormMain &TestFormMain::makeWindow()
@@ -190,7 +189,8 @@ void TestFormMain::extDataOfFourLines()
     QVERIFY(ext.repliesNumber.isEmpty());
     QCOMPARE(window.bannerArea()->defaultClickUrl(), m_client->webUrl.toString());
     QCOMPARE(window.bannerArea()->defaultHint(), QStringLiteral("OvikClient"));
-    QCOMPARE(window.frameHome()->countriesUrl(), QStringLiteral("https://example.com/countries.html"));
+    QCOMPARE(window.frameHome()->countriesUrl(),
+             QStringLiteral("https://example.com/countries.html"));
 }
 
 void TestFormMain::failedExtDataKeepsDefaults()
@@ -355,8 +355,8 @@ void TestFormMain::disabledReplyServiceStopsTimer()
 {
     m_client->settings->currentUser()->syncReplies = 1;
     m_options.minuteMs = 50;
-    QVERIFY(m_sandbox.forceAnswer(QStringLiteral("get_replies"),
-                                  QString(ResultCode::ServiceDisabled)));
+    QVERIFY(
+        m_sandbox.forceAnswer(QStringLiteral("get_replies"), QString(ResultCode::ServiceDisabled)));
     TFormMain &window = makeWindow();
     QTRY_COMPARE_WITH_TIMEOUT(m_client->feedback.notices,
                               QStringList{QString(MessageText::RepliesDisabled)}, 10000);
@@ -425,8 +425,8 @@ void TestFormMain::serviceBannerShownCentredAndClickable()
     QTRY_COMPARE_WITH_TIMEOUT(window.bannerArea()->bannerClickUrl(), click, 10000);
     QCOMPARE(banner->size(), QSize(468, 60));
     QCOMPARE(banner->toolTip(),
-             QStringLiteral("Reply-to-Ovik: read the answers to your messages on your desktop\n")
-                 + click);
+             QStringLiteral("Reply-to-Ovik: read the answers to your messages on your desktop\n") +
+                 click);
     QCOMPARE(banner->pos(), QPoint((700 - 468) / 2, 10));
 
     window.resize(801, 500);

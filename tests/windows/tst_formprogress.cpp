@@ -52,8 +52,9 @@ void TestFormProgress::widthFollowsText()
     QFETCH(QString, text);
     QFETCH(bool, atMinimum);
     m_busy->ShowBusy(m_owner.get(), text);
-    const int textWidth =
-        m_busy->findChild<QLabel *>(QStringLiteral("Panel1"))->fontMetrics().horizontalAdvance(text);
+    const int textWidth = m_busy->findChild<QLabel *>(QStringLiteral("Panel1"))
+                              ->fontMetrics()
+                              .horizontalAdvance(text);
     QCOMPARE(textWidth + 64 <= TFormProgress::MinimumWidth, atMinimum);
     QCOMPARE(m_busy->width(), std::max(170, textWidth + 64));
     QCOMPARE(m_busy->text(), text);
@@ -63,13 +64,13 @@ void TestFormProgress::staysCentredOverOwner()
 {
     m_busy->ShowBusy(m_owner.get(), QStringLiteral("Loading..."));
     const auto centredLeft = [this] {
-        return m_owner->frameGeometry().left()
-               + (m_owner->frameGeometry().width() - m_busy->frameGeometry().width()) / 2;
+        return m_owner->frameGeometry().left() +
+               (m_owner->frameGeometry().width() - m_busy->frameGeometry().width()) / 2;
     };
     QCOMPARE(m_busy->frameGeometry().left(), centredLeft());
     QCOMPARE(m_busy->frameGeometry().top(),
-             m_owner->frameGeometry().top()
-                 + (m_owner->frameGeometry().height() - m_busy->frameGeometry().height()) / 2);
+             m_owner->frameGeometry().top() +
+                 (m_owner->frameGeometry().height() - m_busy->frameGeometry().height()) / 2);
 
     const int narrow = m_busy->width();
     m_busy->SetBusyText(QStringLiteral("Receiving information about countries... and much more"));

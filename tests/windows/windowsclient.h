@@ -15,10 +15,20 @@ struct WindowsClient : WiredClient {
         : WiredClient(sandbox, dataFolder)
     {
         settings->generalSettings.showWelcome = false;
-        context = std::make_unique<UiContext>(UiContext{session, *settings, *channel, feedback,
-                                                        *signIn, *history, *updateCheck,
-                                                        *contactTree, fileDialogs, clock, webUrl,
-                                                        replySync.get(), nullptr, {}});
+        context = std::make_unique<UiContext>(UiContext{session,
+                                                        *settings,
+                                                        *channel,
+                                                        feedback,
+                                                        *signIn,
+                                                        *history,
+                                                        *updateCheck,
+                                                        *contactTree,
+                                                        fileDialogs,
+                                                        clock,
+                                                        webUrl,
+                                                        replySync.get(),
+                                                        nullptr,
+                                                        {}});
     }
 
     std::unique_ptr<UiContext> context;

@@ -1,12 +1,11 @@
 #include "ui/controlpanel/tframecontrolpanel.h"
 
-#include "desktop/desktopintegration.h"
-#include "signin/accountoptions.h"
-#include "signin/updatecheck.h"
-
 #include "core/session.h"
 #include "core/userfeedback.h"
+#include "desktop/desktopintegration.h"
 #include "settings/oviksettings.h"
+#include "signin/accountoptions.h"
+#include "signin/updatecheck.h"
 #include "ui/controlpanel/controlpanelcontrols.h"
 #include "ui/controlpanel/updown.h"
 #include "ui/widgets/jbutton.h"

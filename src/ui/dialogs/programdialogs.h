@@ -5,11 +5,10 @@
 // change it leads to, and the connection dialog. The contact dialog is made once,
 // on first use, as a child of the main window, and reused.
 
-#include "signin/passwordchangeflow.h"
-
 #include "addressbook/addressbookdialogs.h"
 #include "addressbook/contactfiledialogs.h"
 #include "addressbook/presetdialogs.h"
+#include "signin/passwordchangeflow.h"
 
 #include <QPointer>
 

@@ -10,8 +10,8 @@
 #include "messaging/conversationdocument.h"
 #include "messaging/messaginghost.h"
 #include "messaging/sendflow.h"
-#include "ui/widgets/tframecustompage.h"
 #include "ui/uicontext.h"
+#include "ui/widgets/tframecustompage.h"
 
 #include <functional>
 #include <memory>
