@@ -45,17 +45,14 @@ qsizetype trimmedLength(QStringView candidate)
     while (length > 0) {
         const QChar last = candidate.at(length - 1);
         const QStringView kept = candidate.first(length);
-        if (QLatin1String(".,;:!?'").contains(last)) {
-            --length;
-        } else if (last == QLatin1Char(')') &&
-                   kept.count(QLatin1Char('(')) < kept.count(QLatin1Char(')'))) {
-            --length;
-        } else if (last == QLatin1Char(']') &&
-                   kept.count(QLatin1Char('[')) < kept.count(QLatin1Char(']'))) {
-            --length;
-        } else {
+        const bool punctuation = QLatin1String(".,;:!?'").contains(last);
+        const bool unopenedParenthesis =
+            last == QLatin1Char(')') && kept.count(QLatin1Char('(')) < kept.count(QLatin1Char(')'));
+        const bool unopenedBracket =
+            last == QLatin1Char(']') && kept.count(QLatin1Char('[')) < kept.count(QLatin1Char(']'));
+        if (!punctuation && !unopenedParenthesis && !unopenedBracket)
             break;
-        }
+        --length;
     }
     return length;
 }

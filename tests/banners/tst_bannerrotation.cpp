@@ -313,7 +313,7 @@ void TestBannerRotation::resultsInCompletionOrder()
 {
     // The first download hangs until its time-out; the second one, started later,
     // ends first and is shown, then the first one's failure brings the built-in banner.
-    BannerRotation &rotation = makeRotation({1500, 8 * 1024 * 1024});
+    BannerRotation &rotation = makeRotation({1500, qsizetype{8} * 1024 * 1024});
     forceBanner(QStringLiteral("8"),
                 QStringLiteral("http://127.0.0.1:%1/slow.gif").arg(m_silent.serverPort()));
     rotation.RequestBanner();

@@ -233,7 +233,7 @@ void TestGifReader::limits_data()
 
     // A comment of n bytes fills the file: header, extension, sub-blocks, trailer.
     const auto fileSize = [](qsizetype n) { return 13 + 2 + n + (n + 254) / 255 + 1 + 1; };
-    const qsizetype limit = 8 * 1024 * 1024;
+    const qsizetype limit = qsizetype{8} * 1024 * 1024;
     qsizetype n = limit * 255 / 256 - 100;
     while (fileSize(n) < limit)
         ++n;

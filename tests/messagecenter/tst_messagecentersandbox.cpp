@@ -205,7 +205,7 @@ void TestMessageCenterSandbox::replyArrivesThroughRefresh()
     QTest::mouseClick(m_page->findChild<JButton *>(QStringLiteral("JButtonRefresh")),
                       Qt::LeftButton);
 
-    QVERIFY(m_sandbox.requests().size() >= 1);
+    QVERIFY(!m_sandbox.requests().isEmpty());
     QCOMPARE(m_sandbox.requests().first().command, QStringLiteral("get_replies"));
     QVERIFY(m_client->feedback.busyTexts.contains(QString(MessageText::BusyReplies)));
     // Marked, sorted before its siblings, and shown at once since it is selected.

@@ -159,7 +159,7 @@ void TestGifControl::failedLoadKeepsImage_data()
                .data();
     QTest::newRow("empty") << QByteArray();
     // Larger than any banner may be: refused before it is decoded.
-    QTest::newRow("above 8 MiB") << threeFrames() + QByteArray(8 * 1024 * 1024, '\0');
+    QTest::newRow("above 8 MiB") << threeFrames() + QByteArray(qsizetype{8} * 1024 * 1024, '\0');
 }
 
 void TestGifControl::failedLoadKeepsImage()

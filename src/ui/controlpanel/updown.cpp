@@ -103,7 +103,7 @@ void UpDown::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::LeftButton || !isEnabled())
         return;
-    m_held = e->position().y() < height() / 2 ? 1 : -1;
+    m_held = e->position().y() < height() / 2.0 ? 1 : -1;
     step(m_held);
     m_repeat.setInterval(firstRepeatMs);
     m_repeat.start();
