@@ -4,36 +4,21 @@
 // the password change and connection dialog recorded instead of shown.
 
 #include "desktop/freedesktopintegration.h"
-#include "support/wiredclient.h"
-#include "ui/uicontext.h"
+#include "support/uiclient.h"
 
 #include <QTemporaryDir>
 
 #include <memory>
 
-struct ControlPanelClient : WiredClient {
+struct ControlPanelClient : UiClient {
     explicit ControlPanelClient(const SandboxFixture *sandbox)
-        : WiredClient(sandbox),
+        : UiClient(sandbox),
           desktop(FreedesktopIntegration::Folders{home.path() + QStringLiteral("/autostart"),
                                                   home.path() + QStringLiteral("/Desktop"),
                                                   home.path() + QStringLiteral("/applications")},
                   QStringLiteral("/usr/bin/ovikclient"))
     {
         settings->generalSettings.showWelcome = false;
-        context = std::make_unique<UiContext>(UiContext{session,
-                                                        *settings,
-                                                        *channel,
-                                                        feedback,
-                                                        *signIn,
-                                                        *history,
-                                                        *updateCheck,
-                                                        *contactTree,
-                                                        fileDialogs,
-                                                        clock,
-                                                        webUrl,
-                                                        replySync.get(),
-                                                        nullptr,
-                                                        {}});
         context->desktop = &desktop;
         context->openConnectionDialog = [this](QWidget *owner) { connectionOwners << owner; };
         context->changePassword = [this] { ++passwordChanges; };
@@ -41,7 +26,6 @@ struct ControlPanelClient : WiredClient {
 
     QTemporaryDir home;
     FreedesktopIntegration desktop;
-    std::unique_ptr<UiContext> context;
     QList<QWidget *> connectionOwners;
     int passwordChanges = 0;
 };

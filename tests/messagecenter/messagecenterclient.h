@@ -21,33 +21,18 @@
 
 #include "addressbook/answerreaders.h"
 #include "support/treepath.h"
-#include "support/wiredclient.h"
-#include "ui/uicontext.h"
+#include "support/uiclient.h"
 
 #include <QAbstractItemModel>
 
 #include <memory>
 
-struct MessageCenterClient : WiredClient {
+struct MessageCenterClient : UiClient {
     explicit MessageCenterClient(const SandboxFixture *sandbox = nullptr)
-        : WiredClient(sandbox, QString(), QUrl(QStringLiteral("https://web.example:8443")))
+        : UiClient(sandbox, QString(), QUrl(QStringLiteral("https://web.example:8443")))
     {
         // Tests that want the chime switch it on.
         settings->generalSettings.sound = false;
-        context = std::make_unique<UiContext>(UiContext{session,
-                                                        *settings,
-                                                        *channel,
-                                                        feedback,
-                                                        *signIn,
-                                                        *history,
-                                                        *updateCheck,
-                                                        *contactTree,
-                                                        fileDialogs,
-                                                        clock,
-                                                        webUrl,
-                                                        replySync.get(),
-                                                        nullptr,
-                                                        {}});
     }
 
     void fillAddressBook()
@@ -69,6 +54,4 @@ struct MessageCenterClient : WiredClient {
             {});
         ReadBalance(session, {QStringLiteral("480\t3\ttrue")});
     }
-
-    std::unique_ptr<UiContext> context;
 };

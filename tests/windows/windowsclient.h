@@ -3,33 +3,16 @@
 // a fresh folder, a recording feedback port, the channel to a test's sandbox (or to
 // nowhere), the flows, and the context the windows take.
 
-#include "support/wiredclient.h"
-#include "ui/uicontext.h"
+#include "support/uiclient.h"
 
 #include <memory>
 
-struct WindowsClient : WiredClient {
+struct WindowsClient : UiClient {
     // With no sandbox the channel points at a closed port of this machine. The settings
     // live in dataFolder, or in a fresh folder when it is empty.
     explicit WindowsClient(const SandboxFixture *sandbox, const QString &dataFolder = QString())
-        : WiredClient(sandbox, dataFolder)
+        : UiClient(sandbox, dataFolder)
     {
         settings->generalSettings.showWelcome = false;
-        context = std::make_unique<UiContext>(UiContext{session,
-                                                        *settings,
-                                                        *channel,
-                                                        feedback,
-                                                        *signIn,
-                                                        *history,
-                                                        *updateCheck,
-                                                        *contactTree,
-                                                        fileDialogs,
-                                                        clock,
-                                                        webUrl,
-                                                        replySync.get(),
-                                                        nullptr,
-                                                        {}});
     }
-
-    std::unique_ptr<UiContext> context;
 };
