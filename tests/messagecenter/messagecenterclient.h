@@ -28,8 +28,10 @@
 #include <memory>
 
 struct MessageCenterClient : UiClient {
-    explicit MessageCenterClient(const SandboxFixture *sandbox = nullptr)
-        : UiClient(sandbox, QString(), QUrl(QStringLiteral("https://web.example:8443")))
+    explicit MessageCenterClient(const SandboxFixture *sandbox = nullptr,
+                                 int transferTimeoutMs = 10000)
+        : UiClient(sandbox, QString(), QUrl(QStringLiteral("https://web.example:8443")),
+                   transferTimeoutMs)
     {
         // Tests that want the chime switch it on.
         settings->generalSettings.sound = false;

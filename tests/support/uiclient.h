@@ -9,8 +9,9 @@
 
 struct UiClient : WiredClient {
     explicit UiClient(const SandboxFixture *sandbox, const QString &dataFolder = QString(),
-                      const QUrl &offlineWebUrl = QUrl(QStringLiteral("https://127.0.0.1:1")))
-        : WiredClient(sandbox, dataFolder, offlineWebUrl),
+                      const QUrl &offlineWebUrl = QUrl(QStringLiteral("https://127.0.0.1:1")),
+                      int transferTimeoutMs = 10000)
+        : WiredClient(sandbox, dataFolder, offlineWebUrl, transferTimeoutMs),
           context(std::make_unique<UiContext>(UiContext{session,
                                                         *settings,
                                                         *channel,

@@ -3,7 +3,7 @@
 #include "signin/settingsproxy.h"
 
 WiredClient::WiredClient(const SandboxFixture *sandbox, const QString &dataFolder,
-                         const QUrl &offlineWebUrl)
+                         const QUrl &offlineWebUrl, int transferTimeoutMs)
 {
     const QString folder = dataFolder.isEmpty() ? data.path() : dataFolder;
     session.codePage = CodePage(1252);
@@ -17,7 +17,7 @@ WiredClient::WiredClient(const SandboxFixture *sandbox, const QString &dataFolde
         sandbox ? sandbox->baseUrl() : QUrl(QStringLiteral("https://127.0.0.1:1/ovik/"));
     if (sandbox)
         config.extraCa = sandbox->caCertificates();
-    config.transferTimeoutMs = 10000;
+    config.transferTimeoutMs = transferTimeoutMs;
     config.userAgent = QStringLiteral("OvikClient/1.0.0.0");
     // As the program does: the connection settings count from the next command on.
     config.proxy = SettingsProxy::reader(*settings);
