@@ -1,10 +1,13 @@
 // Any bytes as a service answer: cut into lines, then through every reader of the
-// address book and the replies.
+// address book, the replies, the account options, the banner and the update check.
 
 #include "addressbook/answerreaders.h"
+#include "banners/bannerrotation.h"
 #include "core/session.h"
 #include "messaging/messagehistory.h"
 #include "protocol/commandchannel.h"
+#include "signin/extdataanswer.h"
+#include "signin/updatecheck.h"
 
 #include <QByteArray>
 
@@ -24,5 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ReadContacts(session, lines, {});
     history.ReadReplies(lines);
     history.AddReplies(lines, MessageHistory::ReplyText::AsReceived);
+    ExtDataAnswer::read(QStringLiteral("E_OK"), lines, ExtData{},
+                        QStringLiteral("https://ovik.example"));
+    BannerRotation::ParseBannerId(lines.value(0));
+    BannerRotation::HintText(lines.value(3), lines.value(2));
+    UpdateCheck::updateQuestion(lines);
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "extdataanswer.h"
+#include "signin/extdataanswer.h"
 
 #include "protocol/resultcodes.h"
 

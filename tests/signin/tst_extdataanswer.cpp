@@ -2,7 +2,7 @@
 // line, with the built-in banner values for short or failed answers.
 
 #include "protocol/resultcodes.h"
-#include "ui/extdataanswer.h"
+#include "signin/extdataanswer.h"
 
 #include <QTest>
 
