@@ -1,10 +1,10 @@
 // Importing and exporting contact lists through the message center page against a
 // real ovik-sandbox, each test on a fresh account: XML and CSV round trips through
 // the menu items (names with &, <, >, quotes and commas, phones, countries, block
-// flags, read back by a new session), the search limiting the export, a header-less
-// CSV, the countries of unknown and empty codes, files refused before any command,
-// the progress in the busy text, and a failure in the middle that keeps what was
-// added and says how many.
+// flags, read back by a new session), the search limiting the export, an export that
+// cannot be written, a header-less CSV, the countries of unknown and empty codes,
+// files refused before any command, the progress in the busy text, and a failure in
+// the middle that keeps what was added and says how many.
 
 #include "messagecenterclient.h"
 
@@ -39,6 +39,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void exportFollowsTheSearch();
+    void exportThatCannotBeWrittenSaysSo();
     void headerlessCsvImportsItsFirstLine();
     void countriesOfImportedCodes();
     void refusedFilesSendNothing_data();
@@ -166,6 +167,27 @@ QStringList TestContactListsSandbox::commands()
     for (const SandboxFixture::LoggedRequest &request : m_sandbox.requests())
         names << request.command;
     return names;
+}
+
+void TestContactListsSandbox::exportThatCannotBeWrittenSaysSo()
+{
+    ContactListTransfer &transfer = m_page->contactLists()->transfer();
+    transfer.AppendContacts(m_page.get(), tricky, {});
+    // A folder that cannot be made: its parent is a file.
+    const QString blocker = writeFile(QStringLiteral(".blocker"), QByteArrayLiteral("x"));
+    QVERIFY(!blocker.isEmpty());
+    m_fileDialogs.exportPath = blocker + QStringLiteral("/list.xml");
+
+    trigger(QStringLiteral("PopupMenu2"), QStringLiteral("Export1"));
+
+    QCOMPARE(m_fileDialogs.errors.size(), 1);
+    QVERIFY2(m_fileDialogs.errors.first().startsWith(
+                 QStringLiteral("Export Error|Can not write the file: ")),
+             qPrintable(m_fileDialogs.errors.first()));
+    QVERIFY(!QFile::exists(m_fileDialogs.exportPath));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArrayLiteral("x"));
 }
 
 void TestContactListsSandbox::roundTrip_data()
