@@ -11,6 +11,7 @@
 #include "ui/widgets/arrowbutton.h"
 #include "ui/widgets/editlook.h"
 #include "ui/widgets/jbutton.h"
+#include "ui/widgets/labelbuddy.h"
 #include "ui/widgets/ownerdrawnmenu.h"
 #include "ui/widgets/picturestrip.h"
 #include "ui/widgets/toolbar.h"
@@ -156,6 +157,8 @@ void TFormLogin::buildLoginPage()
     boldLabel(m_panelLogin, QStringLiteral("Password:"), QStringLiteral("Label2"))->move(9, 56);
     m_editPass = edit(m_panelLogin, QStringLiteral("EditPass"), QRect(8, 75, 249, 21));
     m_editPass->setEchoMode(QLineEdit::Password);
+    LabelBuddy::bind(m_panelLogin, "Label1", m_editLogin);
+    LabelBuddy::bind(m_panelLogin, "Label2", m_editPass);
     m_signIn = button(m_panelLogin, QStringLiteral("&Sign In"), QStringLiteral("JButton1"),
                       QRect(168, 184, 88, 22));
     m_signIn->setDefault(true);

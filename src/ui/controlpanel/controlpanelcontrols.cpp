@@ -4,6 +4,7 @@
 #include "ui/widgets/editlook.h"
 #include "ui/widgets/jbutton.h"
 #include "ui/widgets/jdropdownbutton.h"
+#include "ui/widgets/labelbuddy.h"
 #include "ui/widgets/ownerdrawnmenu.h"
 
 #include <QCheckBox>
@@ -97,6 +98,8 @@ ControlPanelControls::ControlPanelControls(QWidget *page)
     upDown->setRange(1, 999);
     upDown->setBuddy(editReplyMinute);
     label(page, "Label4", 197, 107, QStringLiteral("min."));
+    // The minutes box is read with the words around it.
+    editReplyMinute->setAccessibleName(QStringLiteral("Synchronize replies every, minutes"));
     sound = checkBox(page, "CheckBoxSound", 9, 124, QStringLiteral("Enable sound notifications"));
     updates = checkBox(page, "CheckBoxUpdates", 9, 143,
                        QStringLiteral("Keep OvikClient updated to the newest version"));
@@ -115,6 +118,7 @@ ControlPanelControls::ControlPanelControls(QWidget *page)
     EditLook::apply(repliesNumber, QColor(249, 249, 250));
     repliesNumber->setGeometry(32, 253, 162, 21);
     repliesNumber->setToolTip(QStringLiteral("Enter phone number"));
+    repliesNumber->setAccessibleName(QStringLiteral("Forward replies to my cell phone"));
     incomingAll = checkBox(page, "CheckBoxIncomingAll", 9, 280,
                            QStringLiteral("Allow numbers not in my contact list to message me"));
 

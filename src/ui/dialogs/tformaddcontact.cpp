@@ -7,6 +7,7 @@
 #include "ui/widgets/arrowbutton.h"
 #include "ui/widgets/editlook.h"
 #include "ui/widgets/jbutton.h"
+#include "ui/widgets/labelbuddy.h"
 #include "ui/widgets/ownerdrawnmenu.h"
 
 #include <QCheckBox>
@@ -50,6 +51,7 @@ TFormAddContact::TFormAddContact(const Session &session, QWidget *parent)
     addLabel(QStringLiteral("Name:"), QPoint(8, 128), QStringLiteral("Label2"));
     m_name = addEdit(QStringLiteral("Name"), QRect(8, 144, 235, 21), EditLook::fieldColor());
     m_name->setToolTip(QStringLiteral("Enter contact name"));
+    LabelBuddy::bind(this, "Label2", m_name);
 
     buildPhoneRow();
 
@@ -88,6 +90,7 @@ void TFormAddContact::buildCountryRow()
     m_moreCountries->setGeometry(218, 96, 24, 20);
     m_moreCountries->setToolTip(countryHint);
     connect(m_moreCountries, &JButton::clicked, this, &TFormAddContact::moreCountriesClick);
+    LabelBuddy::bind(this, "Label6", m_moreCountries);
 }
 
 void TFormAddContact::buildPhoneRow()
@@ -106,6 +109,7 @@ void TFormAddContact::buildPhoneRow()
     m_phone->setGeometry(80, 2, 152, 16);
     m_phone->setToolTip(phoneHint);
     connect(m_phone, &QLineEdit::textChanged, this, &TFormAddContact::PhoneChange);
+    LabelBuddy::bind(this, "Label3", m_phone);
 }
 
 QString TFormAddContact::countryCaption(const CountryData &country)

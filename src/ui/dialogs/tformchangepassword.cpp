@@ -3,6 +3,7 @@
 #include "core/userfeedback.h"
 #include "ui/widgets/editlook.h"
 #include "ui/widgets/jbutton.h"
+#include "ui/widgets/labelbuddy.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -20,6 +21,9 @@ TFormChangePassword::TFormChangePassword(UserFeedback &feedback, QWidget *parent
     m_confirm = addEdit(QStringLiteral("Edit3"), QRect(9, 163, 232, 21), EditLook::fieldColor());
     for (QLineEdit *edit : {m_current, m_new, m_confirm})
         edit->setEchoMode(QLineEdit::Password);
+    LabelBuddy::bind(this, "Label1", m_current);
+    LabelBuddy::bind(this, "Label2", m_new);
+    LabelBuddy::bind(this, "Label3", m_confirm);
 
     JButton *ok = addButton(QStringLiteral("&OK"), QStringLiteral("JButton2"),
                             QRect(57, 202, 88, 22), jmrNone);

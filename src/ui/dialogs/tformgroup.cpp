@@ -1,6 +1,7 @@
 #include "tformgroup.h"
 
 #include "ui/widgets/jbutton.h"
+#include "ui/widgets/labelbuddy.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -10,6 +11,7 @@ TFormGroup::TFormGroup(QWidget *parent)
 {
     addLabel(QStringLiteral("Group name:"), QPoint(8, 48), QStringLiteral("Label1"));
     m_edit = addEdit(QStringLiteral("Edit1"), QRect(8, 64, 233, 21), Qt::white);
+    LabelBuddy::bind(this, "Label1", m_edit);
     connect(m_edit, &QLineEdit::textChanged, this, &TFormGroup::Edit1Change);
 
     m_ok =

@@ -2,6 +2,7 @@
 
 #include "settings/proxysettings.h"
 #include "ui/widgets/jbutton.h"
+#include "ui/widgets/labelbuddy.h"
 #include "ui/widgets/uifont.h"
 
 #include <QCheckBox>
@@ -66,6 +67,8 @@ void TFormInternetOptions::buildProxyRows()
     m_portLabel = addLabel(QStringLiteral("Port:"), QPoint(175, 80), QStringLiteral("Label2"));
     m_host = addEdit(QStringLiteral("host"), QRect(9, 96, 160, 21), Qt::white);
     m_port = addEdit(QStringLiteral("port"), QRect(177, 96, 57, 21), Qt::white);
+    LabelBuddy::bind(m_hostLabel, m_host);
+    LabelBuddy::bind(m_portLabel, m_port);
     connect(m_proxy, &QCheckBox::toggled, this, &TFormInternetOptions::updateEnabling);
 }
 
@@ -79,6 +82,8 @@ void TFormInternetOptions::buildAuthRows()
         addLabel(QStringLiteral("Password:"), QPoint(9, 200), QStringLiteral("Label4"));
     m_password = addEdit(QStringLiteral("password"), QRect(9, 216, 224, 21), Qt::white);
     m_password->setEchoMode(QLineEdit::Password);
+    LabelBuddy::bind(m_userLabel, m_user);
+    LabelBuddy::bind(m_passwordLabel, m_password);
     connect(m_auth, &QCheckBox::toggled, this, &TFormInternetOptions::updateEnabling);
 }
 

@@ -4,6 +4,7 @@
 #include "core/userfeedback.h"
 #include "ui/dialogs/presetlistdelegate.h"
 #include "ui/widgets/jbutton.h"
+#include "ui/widgets/labelbuddy.h"
 
 #include <QCollator>
 #include <QListWidget>
@@ -51,6 +52,7 @@ TFormPresets::TFormPresets(UserFeedback &feedback, QWidget *parent)
     m_presets = new QListWidget(this);
     m_presets->setObjectName(QStringLiteral("Presets"));
     m_presets->setGeometry(8, 64, 270, 137);
+    LabelBuddy::bind(this, "Label1", m_presets);
     m_presets->setFrameShape(QFrame::NoFrame);
     m_presets->setStyleSheet(QStringLiteral(
         "QListWidget { background: rgb(249, 249, 250); border: 1px solid rgb(191, 209, 234); }"));

@@ -2,6 +2,7 @@
 
 #include "addressbook/addressbookeditor.h"
 #include "ui/widgets/jbutton.h"
+#include "ui/widgets/labelbuddy.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -12,6 +13,7 @@ TFormSavePresets::TFormSavePresets(QWidget *parent)
     setWindowTitle(QStringLiteral("Save Preset"));
     addLabel(QStringLiteral("Preset name:"), QPoint(8, 48), QStringLiteral("Label1"));
     m_edit = addEdit(QStringLiteral("Edit1"), QRect(8, 64, 233, 21), Qt::white);
+    LabelBuddy::bind(this, "Label1", m_edit);
     connect(m_edit, &QLineEdit::textChanged, this, &TFormSavePresets::Edit1Change);
 
     m_ok =

@@ -9,6 +9,7 @@
 #include "ui/messagecenter/messagememo.h"
 #include "ui/messagecenter/panelparts.h"
 #include "ui/widgets/jdropdownbutton.h"
+#include "ui/widgets/labelbuddy.h"
 #include "ui/widgets/linklabel.h"
 #include "ui/widgets/uicolors.h"
 
@@ -60,6 +61,7 @@ ComposerPanel::ComposerPanel(UiContext &context, QWidget *parent)
     m_memo->setMinimumHeight(30);
     setLightBase(m_memo);
     boxLayout->addWidget(m_memo, 1);
+    LabelBuddy::bind(heading, m_memo);
     boxLayout->addWidget(buildCounters(box));
     layout->addWidget(box, 1);
     layout->addWidget(buildButtons());

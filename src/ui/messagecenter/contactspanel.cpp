@@ -9,6 +9,7 @@
 #include "ui/widgets/hintinfo.h"
 #include "ui/widgets/infohintwindow.h"
 #include "ui/widgets/jdropdownbutton.h"
+#include "ui/widgets/labelbuddy.h"
 #include "ui/widgets/uicolors.h"
 
 #include <QHBoxLayout>
@@ -130,6 +131,7 @@ QWidget *ContactsPanel::buildSearch()
     m_filter->setToolTip(QStringLiteral("Enter name or phone number"));
     setLightBase(m_filter);
     filterLayout->addWidget(m_filter);
+    LabelBuddy::bind(searchLabel, m_filter);
     searchRow->addWidget(filterBox, 1);
     return search;
 }

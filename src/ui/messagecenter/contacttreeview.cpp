@@ -1,9 +1,12 @@
 #include "contacttreeview.h"
 
 #include "addressbook/contacttreemodel.h"
+#include "ui/messagecenter/accessiblecontacttree.h"
 #include "ui/messagecenter/contacttreedelegate.h"
+#include "ui/widgets/accessiblefactory.h"
 #include "ui/widgets/hintmanager.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -41,6 +44,7 @@ bool hasNextSibling(const QModelIndex &node)
 
 ContactTreeView::ContactTreeView(QWidget *parent) : QTreeView(parent)
 {
+    AccessibleFactory::add("ContactTreeView", AccessibleContactTree::create);
     setItemDelegate(new ContactTreeDelegate(this));
     setHeaderHidden(true);
     setUniformRowHeights(true);
@@ -175,6 +179,29 @@ void ContactTreeView::press(QMouseEvent *e)
         emit nodePressed(node, isOnImage(node, pos));
     else
         emit emptyPressed();
+}
+
+void ContactTreeView::pressNode(const QModelIndex &node, bool onImage)
+{
+    if (!node.isValid())
+        return;
+    if (currentIndex() != node)
+        selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+    emit nodePressed(node, onImage);
+}
+
+void ContactTreeView::keyPressEvent(QKeyEvent *e)
+{
+    // The keyboard's click: Space on the image (ticks), Return on the label (shows).
+    const QModelIndex node = currentIndex();
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && node.isValid() &&
+        (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        e->accept();
+        pressNode(node, e->key() == Qt::Key_Space);
+        return;
+    }
+    QTreeView::keyPressEvent(e);
 }
 
 void ContactTreeView::mouseMoveEvent(QMouseEvent *e)

@@ -41,6 +41,10 @@ public:
     // Forgets the contact hint and cancels a hint now shown.
     void clearHint();
 
+    // Makes `node` current and reports a press on it, on its image or on its label, as
+    // the mouse, Space and Return do.
+    void pressNode(const QModelIndex &node, bool onImage);
+
 signals:
     // A press of any button but the right one on a node; onImage: on its image.
     void nodePressed(const QModelIndex &node, bool onImage);
@@ -54,6 +58,7 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void drawBranches(QPainter *painter, const QRect &rect,
                       const QModelIndex &index) const override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,

@@ -9,6 +9,8 @@ TRichEditURL::TRichEditURL(QWidget *parent) : QTextBrowser(parent)
     setReadOnly(true);
     setFrameShape(QFrame::NoFrame);
     setUndoRedoEnabled(false);
+    // Read as a read-only text by screen readers; this says which text it is.
+    setAccessibleName(QStringLiteral("Conversation"));
     connect(this, &QTextBrowser::anchorClicked, this, &TRichEditURL::urlClicked);
 }
 

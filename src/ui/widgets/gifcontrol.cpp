@@ -1,6 +1,9 @@
 #include "gifcontrol.h"
 
+#include "ui/widgets/accessiblefactory.h"
+
 #include <QIODevice>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -32,6 +35,9 @@ GIFControl::GIFControl(QWidget *parent) : QWidget(parent)
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &GIFControl::advance);
     resize(0, 0);
+    // The banner's address is a key away too: Tab to it, then Return or Space.
+    setFocusPolicy(Qt::TabFocus);
+    AccessibleFactory::install();
 }
 
 int GIFControl::LoadFromStream(QIODevice &stream)
@@ -95,4 +101,16 @@ void GIFControl::mouseReleaseEvent(QMouseEvent *e)
     QWidget::mouseReleaseEvent(e);
     if (click)
         emit clicked();
+}
+
+void GIFControl::keyPressEvent(QKeyEvent *e)
+{
+    const int key = e->key();
+    if (e->modifiers() == Qt::NoModifier &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        e->accept();
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }

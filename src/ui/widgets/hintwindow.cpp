@@ -1,5 +1,6 @@
 #include "hintwindow.h"
 
+#include "ui/widgets/accessiblefactory.h"
 #include "ui/widgets/uifont.h"
 
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 HintWindow::HintWindow(QWidget *parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput)
 {
+    AccessibleFactory::install();
     setObjectName(QString::fromLatin1(metaObject()->className()));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -1,5 +1,6 @@
 #include "jbutton.h"
 
+#include "ui/widgets/accessiblefactory.h"
 #include "ui/widgets/dialogkeyrouter.h"
 
 #include <QDialog>
@@ -54,6 +55,7 @@ JButton::Colors JButton::programColors()
 
 JButton::JButton(QWidget *parent) : QAbstractButton(parent), m_colors(classColors())
 {
+    AccessibleFactory::install();
     setFocusPolicy(Qt::StrongFocus);
     // Every pixel is painted here; nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);

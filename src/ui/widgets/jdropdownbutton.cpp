@@ -2,6 +2,7 @@
 
 #include "ui/widgets/ownerdrawnmenu.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -96,7 +97,7 @@ void JDropDownButton::mouseReleaseEvent(QMouseEvent *e)
         // menu, one elsewhere just lets the part go.
         QPointer<JDropDownButton> self(this);
         if (rect().contains(e->position().toPoint()))
-            popUpMenu();
+            showDropDownMenu();
         if (!self)
             return;
         m_dropDownHeld = false;
@@ -107,7 +108,20 @@ void JDropDownButton::mouseReleaseEvent(QMouseEvent *e)
     JButton::mouseReleaseEvent(e);
 }
 
-void JDropDownButton::popUpMenu()
+void JDropDownButton::keyPressEvent(QKeyEvent *e)
+{
+    // The keyboard's way to the drop-down part, as a combo box opens its list.
+    const bool altDown = e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier);
+    if ((altDown || (e->key() == Qt::Key_F4 && e->modifiers() == Qt::NoModifier)) &&
+        m_dropDownMenu) {
+        e->accept();
+        showDropDownMenu();
+        return;
+    }
+    JButton::keyPressEvent(e);
+}
+
+void JDropDownButton::showDropDownMenu()
 {
     if (!m_dropDownMenu)
         return;

@@ -24,6 +24,8 @@ public:
     bool isDropDownHeld() const { return m_dropDownHeld; }
     // Whether a point of the button lies on the drop-down part (separator included).
     bool isOnDropDownPart(const QPoint &pos) const;
+    // Opens the drop-down menu under the button, as a click on the drop-down part does.
+    void showDropDownMenu();
 
     QSize sizeHint() const override;
 
@@ -31,10 +33,9 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    void popUpMenu();
-
     QPointer<QMenu> m_dropDownMenu;
     bool m_dropDownHeld = false;
 };

@@ -1,12 +1,17 @@
 #include "ui/widgets/linklabel.h"
 
+#include "ui/widgets/accessiblefactory.h"
 #include "ui/widgets/uicolors.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 LinkLabel::LinkLabel(const QString &text, QWidget *parent, Underline underline)
     : QLabel(text, parent), m_underline(underline)
 {
+    AccessibleFactory::install();
+    // Reached with Tab like a button, so the keyboard can follow every link.
+    setFocusPolicy(Qt::TabFocus);
     // A caption from elsewhere never becomes markup.
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
@@ -43,4 +48,31 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *e)
     QLabel::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         emit clicked();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent *e)
+{
+    const int key = e->key();
+    if (e->modifiers() == Qt::NoModifier &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        e->accept();
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void LinkLabel::focusInEvent(QFocusEvent *e)
+{
+    // The underline shows where the keyboard is, as the mouse shows it.
+    if (m_underline == UnderlinedWhileHovered)
+        setUnderline(true);
+    QLabel::focusInEvent(e);
+}
+
+void LinkLabel::focusOutEvent(QFocusEvent *e)
+{
+    if (m_underline == UnderlinedWhileHovered && !underMouse())
+        setUnderline(false);
+    QLabel::focusOutEvent(e);
 }

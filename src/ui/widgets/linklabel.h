@@ -15,9 +15,13 @@ public:
                        Underline underline = UnderlinedWhileHovered);
 
 signals:
+    // A left click, or Return or Space while the label has the focus.
     void clicked();
 
 protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
     void enterEvent(QEnterEvent *e) override;
     void leaveEvent(QEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;

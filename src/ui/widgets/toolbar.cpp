@@ -1,9 +1,11 @@
 #include "toolbar.h"
 
+#include "ui/widgets/accessiblefactory.h"
 #include "ui/widgets/toolbardata.h"
 #include "ui/widgets/uifont.h"
 #include "ui/widgets/widgetresources.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QLayout>
 #include <QMouseEvent>
@@ -27,6 +29,7 @@ QString barPicture(const QString &name)
 
 ToolBar::ToolBar(QWidget *parent) : QWidget(parent)
 {
+    AccessibleFactory::install();
     setFixedHeight(BarHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
@@ -91,6 +94,12 @@ void ToolBar::selectItem(int index)
     ToolBarData *previous = m_selectedIndex >= 0 ? m_items.at(m_selectedIndex).data : nullptr;
     m_selectedIndex = index;
     update();
+    if (QAccessible::isActive()) {
+        // A screen reader follows the page switch, by mouse or by key alike.
+        QAccessibleEvent selection(this, QAccessible::Selection);
+        selection.setChild(index);
+        QAccessible::updateAccessibility(&selection);
+    }
     emit changed(previous, m_items.at(index).data);
 }
 
