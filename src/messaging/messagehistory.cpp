@@ -142,6 +142,8 @@ bool MessageHistory::attachReply(const ReplyData &reply, ContactData *contact)
     contact->hasUnread = true;
     if (m_flagNewReplyById)
         m_flagNewReplyById(contact->id);
+    if (m_replyAdded)
+        m_replyAdded(*contact, reply);
     return true;
 }
 
