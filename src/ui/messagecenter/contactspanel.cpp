@@ -11,6 +11,7 @@
 #include "ui/widgets/jdropdownbutton.h"
 #include "ui/widgets/uicolors.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,8 +21,12 @@ using namespace PanelParts;
 
 namespace {
 
-const QString infoHint = QStringLiteral(
-    "Use SHIFT or CTRL keys to select\nmultiple contacts to delete or\nmove to group.");
+QString infoHint()
+{
+    return QCoreApplication::translate(
+        "ContactsPanel",
+        "Use SHIFT or CTRL keys to select\nmultiple contacts to delete or\nmove to group.");
+}
 
 } // namespace
 
@@ -53,9 +58,8 @@ QWidget *ContactsPanel::buildHeading()
     heading->setFixedHeight(20);
     auto *headingRow = new QHBoxLayout(heading);
     headingRow->setContentsMargins(0, 0, 0, 0);
-    headingRow->addWidget(
-        label(heading, QStringLiteral("Label3"), QStringLiteral("Contacts"), true), 1,
-        Qt::AlignTop);
+    headingRow->addWidget(label(heading, QStringLiteral("Label3"), tr("Contacts"), true), 1,
+                          Qt::AlignTop);
     m_imageInfo = new QLabel(heading);
     m_imageInfo->setObjectName(QStringLiteral("ImageInfo"));
     m_imageInfo->setFixedSize(20, 18);
@@ -102,8 +106,8 @@ QWidget *ContactsPanel::buildTreeBox()
     tick->setPixmap(MessageCenterResources::treeImage(ContactTreeModel::ContactTicked)
                         .pixmap(QSize(16, 16), devicePixelRatioF()));
     legendRow->addWidget(tick);
-    legendRow->addWidget(
-        label(legend, QStringLiteral("Label4"), QStringLiteral("  Check user(s) to send SMS")), 1);
+    legendRow->addWidget(label(legend, QStringLiteral("Label4"), tr("  Check user(s) to send SMS")),
+                         1);
     legendLayout->addLayout(legendRow);
     treeLayout->addWidget(legend);
     return treeBox;
@@ -116,7 +120,7 @@ QWidget *ContactsPanel::buildSearch()
     auto *searchRow = new QHBoxLayout(search);
     searchRow->setContentsMargins(2, 13, 2, 8);
     searchRow->setSpacing(0);
-    QLabel *searchLabel = label(search, QStringLiteral("Label9"), QStringLiteral("Search:"), true);
+    QLabel *searchLabel = label(search, QStringLiteral("Label9"), tr("Search:"), true);
     searchLabel->setFixedWidth(48);
     searchRow->addWidget(searchLabel);
     BevelPanel *filterBox =
@@ -127,7 +131,7 @@ QWidget *ContactsPanel::buildSearch()
     m_filter = new QLineEdit(filterBox);
     m_filter->setObjectName(QStringLiteral("EditFilter"));
     m_filter->setFrame(false);
-    m_filter->setToolTip(QStringLiteral("Enter name or phone number"));
+    m_filter->setToolTip(tr("Enter name or phone number"));
     setLightBase(m_filter);
     filterLayout->addWidget(m_filter);
     searchRow->addWidget(filterBox, 1);
@@ -142,11 +146,11 @@ QWidget *ContactsPanel::buildButtons()
     buttonRow->setContentsMargins(0, 6, 1, 0);
     buttonRow->setSpacing(7);
     buttonRow->addStretch(1);
-    m_addButton = button<JDropDownButton>(buttons, QStringLiteral("BtnAdd"), QStringLiteral("&Add"),
-                                          {29, 6, 75, 22});
+    m_addButton =
+        button<JDropDownButton>(buttons, QStringLiteral("BtnAdd"), tr("&Add"), {29, 6, 75, 22});
     m_addButton->setFixedSize(75, 22);
-    m_presetsButton = button<JDropDownButton>(buttons, QStringLiteral("Presets"),
-                                              QStringLiteral("&Presets"), {111, 6, 83, 22});
+    m_presetsButton = button<JDropDownButton>(buttons, QStringLiteral("Presets"), tr("&Presets"),
+                                              {111, 6, 83, 22});
     m_presetsButton->setFixedSize(83, 22);
     buttonRow->addWidget(m_addButton);
     buttonRow->addWidget(m_presetsButton);
@@ -160,7 +164,7 @@ QString ContactsPanel::filterText() const
 
 void ContactsPanel::SetUpHints()
 {
-    m_imageInfo->setToolTip(infoHint);
+    m_imageInfo->setToolTip(infoHint());
     m_tree->clearHint();
 }
 
