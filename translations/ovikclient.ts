@@ -48,6 +48,13 @@
     </message>
 </context>
 <context>
+    <name>BannerHintWindow</name>
+    <message>
+        <source>Target</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ComposerPanel</name>
     <message>
         <source>Text files (*.txt);;All files (*)</source>
@@ -196,6 +203,17 @@
     </message>
     <message>
         <source>Group: </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ContactsHintWindow</name>
+    <message>
+        <source>Country</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -405,6 +423,13 @@ move to group.</source>
     <name>FreedesktopNotifications</name>
     <message>
         <source>Show conversation</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HintWindow</name>
+    <message>
+        <source>Hint</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

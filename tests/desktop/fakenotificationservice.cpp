@@ -61,7 +61,8 @@ QString FakeNotificationService::GetServerInformation(QString &vendor, QString &
 
 void FakeNotificationService::invokeAction(uint id, const QString &action)
 {
-    QDBusMessage signal = QDBusMessage::createSignal(path, service, QStringLiteral("ActionInvoked"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(path, service, QStringLiteral("ActionInvoked"));
     signal << id << action;
     m_bus.send(signal);
 }

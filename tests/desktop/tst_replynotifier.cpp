@@ -69,8 +69,8 @@ private:
         m_notifications = std::make_unique<FreedesktopNotifications>();
         m_notifier = std::make_unique<ReplyNotifier>(*m_notifications);
         m_notifier->setHost(&m_host);
-        m_answered =
-            std::make_unique<QSignalSpy>(m_notifications.get(), &FreedesktopNotifications::answered);
+        m_answered = std::make_unique<QSignalSpy>(m_notifications.get(),
+                                                  &FreedesktopNotifications::answered);
         m_history->setReplyAdded([this](const ContactData &contact, const ReplyData &reply) {
             m_notifier->ReplyFiled(contact, reply.text);
         });
@@ -118,7 +118,8 @@ void TestReplyNotifier::cleanup()
 
 void TestReplyNotifier::oneNotificationPerContact()
 {
-    arrive({replyLine(1, 5, QStringLiteral("See you at six")), replyLine(2, 7, QStringLiteral("Ok")),
+    arrive({replyLine(1, 5, QStringLiteral("See you at six")),
+            replyLine(2, 7, QStringLiteral("Ok")),
             replyLine(3, 5, QStringLiteral("Bring the  keys\nplease"))});
 
     QTRY_COMPARE(m_service->calls.size(), 2);
@@ -191,7 +192,8 @@ void TestReplyNotifier::capabilities_data()
     QTest::newRow("actions") << withActions << true << text;
     QTest::newRow("markup read as text")
         << QStringList{QStringLiteral("body"), QStringLiteral("body-markup")} << false
-        << QStringLiteral("&lt;b&gt;5 &lt; 6&lt;/b&gt; &amp; &lt;a href=&quot;x&quot;&gt;y&lt;/a&gt;");
+        << QStringLiteral(
+               "&lt;b&gt;5 &lt; 6&lt;/b&gt; &amp; &lt;a href=&quot;x&quot;&gt;y&lt;/a&gt;");
 }
 
 void TestReplyNotifier::capabilities()
