@@ -14,6 +14,7 @@
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
 
+#include <QCoreApplication>
 #include <QPersistentModelIndex>
 #include <QSet>
 
@@ -21,12 +22,34 @@
 
 namespace {
 
-const QString noticeCaption = QStringLiteral("OvikClient Notice");
-const QString newContactName = QStringLiteral("New Contact");
-const QString askClearList = QStringLiteral("Are you sure you want to clear contact list?");
-const QString askRemoveGroup = QStringLiteral("Are you sure you want to remove Group (%1)?");
-const QString askRemoveContact = QStringLiteral("Are you sure you want to remove Contact (%1)?");
-const QString askRemoveSeveral = QStringLiteral("Are you sure you want to remove %1 elements?");
+QString noticeCaption()
+{
+    return QCoreApplication::translate("AddressBookEditor", "OvikClient Notice");
+}
+QString newContactName()
+{
+    return QCoreApplication::translate("AddressBookEditor", "New Contact");
+}
+QString askClearList()
+{
+    return QCoreApplication::translate("AddressBookEditor",
+                                       "Are you sure you want to clear contact list?");
+}
+QString askRemoveGroup()
+{
+    return QCoreApplication::translate("AddressBookEditor",
+                                       "Are you sure you want to remove Group (%1)?");
+}
+QString askRemoveContact()
+{
+    return QCoreApplication::translate("AddressBookEditor",
+                                       "Are you sure you want to remove Contact (%1)?");
+}
+QString askRemoveSeveral()
+{
+    return QCoreApplication::translate("AddressBookEditor",
+                                       "Are you sure you want to remove %1 elements?");
+}
 // The country key the contact reader falls back on.
 const QString fallBackCountry = QStringLiteral("183");
 
@@ -227,7 +250,7 @@ void AddressBookEditor::AddContactExecute(QObject *owner, const QModelIndex &sel
         return;
     const quint64 generation = m_model.generation();
     const NodeRef target = refOf(TargetGroup(selected));
-    auto contact = std::make_unique<ContactData>(newContactName, 0);
+    auto contact = std::make_unique<ContactData>(newContactName(), 0);
     if (!m_dialogs->ExecuteContactDialog(*contact, true))
         return;
     const ContactData *group = resolve(target, generation);
@@ -394,10 +417,10 @@ void AddressBookEditor::DeleteExecute(QObject *owner, const QModelIndexList &sel
 void AddressBookEditor::deleteOne(QObject *owner, const NodeRef &ref, const QString &label,
                                   quint64 generation)
 {
-    const QString question = ref.isRoot    ? askClearList
-                             : ref.isGroup ? askRemoveGroup.arg(label)
-                                           : askRemoveContact.arg(label);
-    if (!m_feedback.AskYesNo(owner, noticeCaption, question))
+    const QString question = ref.isRoot    ? askClearList()
+                             : ref.isGroup ? askRemoveGroup().arg(label)
+                                           : askRemoveContact().arg(label);
+    if (!m_feedback.AskYesNo(owner, noticeCaption(), question))
         return;
 
     const QString busy = ref.isRoot    ? QString(MessageText::BusyClearingList)
@@ -438,7 +461,7 @@ AddressBookEditor::IdLists AddressBookEditor::idListsOf(const QList<NodeRef> &re
 void AddressBookEditor::deleteSeveral(QObject *owner, const QList<NodeRef> &refs,
                                       quint64 generation)
 {
-    if (!m_feedback.AskYesNo(owner, noticeCaption, askRemoveSeveral.arg(refs.size())))
+    if (!m_feedback.AskYesNo(owner, noticeCaption(), askRemoveSeveral().arg(refs.size())))
         return;
     m_feedback.ShowBusy(owner, MessageText::BusyDeletingSelected);
 

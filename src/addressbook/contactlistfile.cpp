@@ -2,6 +2,8 @@
 
 #include "core/xmlreader.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString crLf = QStringLiteral("\r\n");
@@ -124,7 +126,8 @@ ContactListFile::ReadResult ContactListFile::ReadXml(const QByteArray &bytes)
     if (error != 0) {
         read.entries.clear();
         read.error =
-            QStringLiteral("The file is not a well-formed XML document. No contact was imported.");
+            QCoreApplication::translate("ContactListFile", "The file is not a well-formed XML "
+                                                           "document. No contact was imported.");
     }
     return read;
 }
@@ -141,8 +144,10 @@ ContactListFile::ReadResult ContactListFile::ReadCsv(const QByteArray &bytes,
         const QStringList fields = SplitCsvLine(TrimLine(lines.at(i)));
         if (fields.size() < 4) {
             read.entries.clear();
-            read.error = QStringLiteral("Line %1 of the file holds fewer than the four fields "
-                                        "Name,Country,Phone,Block. No contact was imported.")
+            read.error = QCoreApplication::translate(
+                             "ContactListFile", "Line %1 of the file holds fewer than the four "
+                                                "fields Name,Country,Phone,Block. No contact was "
+                                                "imported.")
                              .arg(i + 1);
             return read;
         }

@@ -9,6 +9,7 @@
 #include "core/userfeedback.h"
 #include "protocol/messagetexts.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
@@ -17,11 +18,24 @@
 
 namespace {
 
-const QString exportCaption = QStringLiteral("Export Error");
-const QString importCaption = QStringLiteral("Import Error");
-const QString cannotRead = QStringLiteral("Can not open file for reading");
-const QString nothingToImport =
-    QStringLiteral("The file holds no contact with a phone number. No contact was imported.");
+QString exportCaption()
+{
+    return QCoreApplication::translate("ContactListTransfer", "Export Error");
+}
+QString importCaption()
+{
+    return QCoreApplication::translate("ContactListTransfer", "Import Error");
+}
+QString cannotRead()
+{
+    return QCoreApplication::translate("ContactListTransfer", "Can not open file for reading");
+}
+QString nothingToImport()
+{
+    return QCoreApplication::translate(
+        "ContactListTransfer",
+        "The file holds no contact with a phone number. No contact was imported.");
+}
 // Sorting a big tree after every one of thousands of new contacts would take longer
 // than the commands; the tree is put in order this often, and at the end.
 constexpr qint64 sortIntervalMs = 250;
@@ -56,8 +70,9 @@ const CountryData *ContactListTransfer::MatchImportCountry(const Session &sessio
 QString ContactListTransfer::progressText(qsizetype done, qsizetype total)
 {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    return QString(MessageText::BusyAppendingContacts) + QLatin1Char(' ') + english.toString(done) +
-           QStringLiteral(" of ") + english.toString(total);
+    return QCoreApplication::translate("ContactListTransfer", "%1 %2 of %3")
+        .arg(MessageText::BusyAppendingContacts.text(), english.toString(done),
+             english.toString(total));
 }
 
 QList<ContactListEntry> ContactListTransfer::ExportEntries() const
@@ -88,8 +103,10 @@ void ContactListTransfer::Export(QObject *owner, ContactListFile::Format format)
     // The old file stays whole unless every byte of the new one went to disk.
     const SafeFile::Result written = SafeFile::write(path, bytes, SafeFile::Access::Usual);
     if (!written.ok())
-        m_dialogs->ShowFileError(owner, exportCaption,
-                                 QStringLiteral("Can not write the file: %1").arg(written.error));
+        m_dialogs->ShowFileError(
+            owner, exportCaption(),
+            QCoreApplication::translate("ContactListTransfer", "Can not write the file: %1")
+                .arg(written.error));
 }
 
 void ContactListTransfer::Import(QObject *owner, ContactListFile::Format format,
@@ -103,12 +120,12 @@ void ContactListTransfer::Import(QObject *owner, ContactListFile::Format format,
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_dialogs->ShowFileError(owner, importCaption, cannotRead);
+        m_dialogs->ShowFileError(owner, importCaption(), cannotRead());
         return;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        m_dialogs->ShowFileError(owner, importCaption, cannotRead);
+        m_dialogs->ShowFileError(owner, importCaption(), cannotRead());
         return;
     }
     file.close();
@@ -117,11 +134,11 @@ void ContactListTransfer::Import(QObject *owner, ContactListFile::Format format,
             ? ContactListFile::ReadXml(bytes)
             : ContactListFile::ReadCsv(bytes, m_session.codePage);
     if (!read.ok()) {
-        m_dialogs->ShowFileError(owner, importCaption, read.error);
+        m_dialogs->ShowFileError(owner, importCaption(), read.error);
         return;
     }
     if (read.entries.isEmpty()) {
-        m_feedback.ShowNotice(owner, nothingToImport);
+        m_feedback.ShowNotice(owner, nothingToImport());
         return;
     }
     AppendContacts(owner, read.entries, target);
@@ -168,9 +185,11 @@ void ContactListTransfer::AppendContacts(QObject *owner, const QList<ContactList
     if (failure.isEmpty())
         return;
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    m_feedback.ShowNotice(owner,
-                          failure + QStringLiteral("\n\n%1 of %2 contacts were added, %3 were not.")
-                                        .arg(english.toString(added), english.toString(total),
-                                             english.toString(total - added)));
+    m_feedback.ShowNotice(
+        owner,
+        failure + QCoreApplication::translate("ContactListTransfer",
+                                              "\n\n%1 of %2 contacts were added, %3 were not.")
+                      .arg(english.toString(added), english.toString(total),
+                           english.toString(total - added)));
     m_feedback.ReSignIn();
 }

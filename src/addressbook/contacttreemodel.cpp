@@ -59,7 +59,7 @@ ContactTreeModel::ContactTreeModel(Session &session, OvikSettings &settings,
 {
     m_rootRecord.isGroup = true;
     m_rootRecord.nodeFlags = ContactData::RootFlag;
-    m_rootEntry.label = QStringLiteral("Root");
+    m_rootEntry.label = tr("Root");
     m_root.record = &m_rootRecord;
     m_root.entry = &m_rootEntry;
 }
@@ -737,7 +737,7 @@ QString ContactTreeModel::hintText(const Node *node) const
         text += contact.country->phonePrefix + QLatin1Char(' ');
     text += contact.phone + QLatin1String("\n\n");
     if (contact.country)
-        text += QLatin1String("Country: ") + contact.country->name + QLatin1Char('\n');
-    text += QLatin1String("Group: ") + (node->parent ? node->parent->entry->label : QString());
+        text += tr("Country: ") + contact.country->name + QLatin1Char('\n');
+    text += tr("Group: ") + (node->parent ? node->parent->entry->label : QString());
     return text;
 }

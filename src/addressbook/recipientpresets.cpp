@@ -7,10 +7,15 @@
 #include "core/userfeedback.h"
 #include "settings/oviksettings.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // The service's own wording.
-const QString emptyListNotice = QStringLiteral("Presets list is emptry.");
+QString emptyListNotice()
+{
+    return QCoreApplication::translate("RecipientPresets", "Presets list is emptry.");
+}
 
 } // namespace
 
@@ -59,7 +64,7 @@ void RecipientPresets::LoadExecute(QObject *owner)
     if (!settings || !m_dialogs)
         return;
     if (settings->presets.isEmpty()) {
-        m_feedback.ShowNotice(owner, emptyListNotice);
+        m_feedback.ShowNotice(owner, emptyListNotice());
         return;
     }
     const std::optional<PresetDialogs::Choice> choice = m_dialogs->ChoosePreset(settings->presets);

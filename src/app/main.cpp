@@ -8,6 +8,8 @@
 #include "core/systemclock.h"
 #include "core/terminationwatcher.h"
 #include "desktop/freedesktopintegration.h"
+#include "desktop/freedesktopnotifications.h"
+#include "desktop/replynotifier.h"
 #include "messaging/messagehistory.h"
 #include "messaging/replysync.h"
 #include "protocol/commandchannel.h"
@@ -18,6 +20,7 @@
 #include "signin/signinflow.h"
 #include "signin/updatecheck.h"
 #include "ui/dialogs/programdialogs.h"
+#include "ui/replynotificationwindow.h"
 #include "ui/signinhost.h"
 #include "ui/tformlogin.h"
 #include "ui/tformmain.h"
@@ -28,9 +31,12 @@
 #include "ui/windowfeedback.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTranslator>
 
 #include <cstdio>
 #include <memory>
@@ -70,6 +76,17 @@ int run(int argc, char **argv)
     // The program ends when the main window closes, not when the sign-in window does.
     app.setQuitOnLastWindowClosed(false);
 
+    // The user's language where there is a translation (Qt's own dialogs and buttons
+    // included), before any window or text is made; English otherwise.
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslation);
+    QTranslator translation;
+    if (translation.load(QLocale(), QStringLiteral("ovikclient"), QStringLiteral("_"),
+                         QStringLiteral(":/i18n")))
+        QCoreApplication::installTranslator(&translation);
+
     KeychainPasswordStore passwords;
     FreedesktopIntegration desktop;
     SharedState state(BuildAppVersion(), ResolveDataFolder(), &passwords,
@@ -83,7 +100,14 @@ int run(int argc, char **argv)
 
     const QUrl webUrl(QString::fromUtf8(BuildConfig::webUrl));
     CommandChannel channel(session, channelConfig(session, state.settings()));
+    // New replies also reach the desktop's notifications while the main window is
+    // not the active one.
+    FreedesktopNotifications notifications;
+    ReplyNotifier replyNotifier(notifications);
     MessageHistory history(session);
+    history.setReplyAdded([&replyNotifier](const ContactData &contact, const ReplyData &reply) {
+        replyNotifier.ReplyFiled(contact, reply.text);
+    });
     WindowFeedback feedback;
     // A settings or history file that cannot be saved is told through the windows;
     // the settings forget them before the windows go, whichever way run() ends.
@@ -144,6 +168,9 @@ int run(int argc, char **argv)
     if (signIn.RunSignInWindow(false) == SignInWindowHost::OK) {
         TFormMain main(context);
         mainWindow = &main;
+        ReplyNotificationWindow notificationWindow(context, main);
+        replyNotifier.setHost(&notificationWindow);
+        const auto forgetWindow = qScopeGuard([&replyNotifier] { replyNotifier.setHost(nullptr); });
         host.setMainWindow(&main);
         main.setFreeSharedState([&state] { state.FreeSharedState(); });
         QObject::connect(&main, &TFormMain::closed, &app, &QCoreApplication::quit,

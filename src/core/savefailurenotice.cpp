@@ -2,6 +2,7 @@
 
 #include "core/userfeedback.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <utility>
@@ -24,6 +25,7 @@ QString SaveFailureNotice::text(const QString &path, const QString &reason) cons
     QString why = reason.trimmed();
     if (!why.endsWith(QLatin1Char('.')))
         why += QLatin1Char('.');
-    return QStringLiteral("OvikClient could not save %1 to the file %2: %3 %4")
+    return QCoreApplication::translate("SaveFailureNotice",
+                                       "OvikClient could not save %1 to the file %2: %3 %4")
         .arg(m_what, QDir::toNativeSeparators(path), why, m_consequence);
 }

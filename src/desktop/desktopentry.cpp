@@ -31,13 +31,20 @@ QString DesktopEntry::execValue(const QString &executable)
     return value + u'"';
 }
 
+QString DesktopEntry::name()
+{
+    return QStringLiteral("OvikClient");
+}
+
 QByteArray DesktopEntry::text(const QString &executable)
 {
     const QString icon = QString::fromLatin1(BuildConfig::iconName);
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Version=1.4\n"
-                                         "Name=OvikClient\n"
+                                         "Name=") +
+                          name() +
+                          QStringLiteral("\n"
                                          "GenericName=SMS Client\n"
                                          "Comment=Send text messages to mobile phones and read "
                                          "the replies\n"

@@ -8,6 +8,8 @@
 class DesktopEntry
 {
 public:
+    // The program's name on the desktop (the entry's Name).
+    static QString name();
     // The whole entry, starting `executable` without arguments.
     static QByteArray text(const QString &executable);
     // The Exec value for a program without arguments: quoted, with the characters

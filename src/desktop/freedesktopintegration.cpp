@@ -80,7 +80,7 @@ bool FreedesktopIntegration::SetAutorun(bool on)
     if (!entry.exists() || entry.remove())
         return true;
     // Left in place, the program would still start with the session.
-    m_error = QStringLiteral("Could not remove %1: %2")
+    m_error = QCoreApplication::translate("FreedesktopIntegration", "Could not remove %1: %2")
                   .arg(QDir::toNativeSeparators(entry.fileName()), entry.errorString());
     return false;
 }
@@ -100,17 +100,21 @@ bool FreedesktopIntegration::writeEntry(const QString &path, QFileDevice::Permis
     const QString shown = QDir::toNativeSeparators(path);
     if (!QDir().mkpath(folder)) {
         m_error =
-            QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(folder));
+            QCoreApplication::translate("FreedesktopIntegration", "Could not create the folder %1.")
+                .arg(QDir::toNativeSeparators(folder));
         return false;
     }
     const QByteArray text = DesktopEntry::text(m_executable);
     const SafeFile::Result written = SafeFile::write(path, text, SafeFile::Access::Usual);
     if (!written.ok()) {
-        m_error = QStringLiteral("Could not write %1: %2").arg(shown, written.error);
+        m_error = QCoreApplication::translate("FreedesktopIntegration", "Could not write %1: %2")
+                      .arg(shown, written.error);
         return false;
     }
     if (!QFile::setPermissions(path, permissions)) {
-        m_error = QStringLiteral("Could not set the permissions of %1.").arg(shown);
+        m_error = QCoreApplication::translate("FreedesktopIntegration",
+                                              "Could not set the permissions of %1.")
+                      .arg(shown);
         return false;
     }
     return true;

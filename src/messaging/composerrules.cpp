@@ -1,5 +1,7 @@
 #include "messaging/composerrules.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr int plainSingle = 160;
@@ -65,7 +67,8 @@ QString CounterText(const MessageCount &count)
 {
     QString text = QString::number(count.length) + QLatin1Char('/') + QString::number(count.limit);
     if (count.parts > 1)
-        text += QStringLiteral(" (%1 messages will be sent)").arg(count.parts);
+        text += QCoreApplication::translate("ComposerRules", " (%1 messages will be sent)")
+                    .arg(count.parts);
     return text;
 }
 

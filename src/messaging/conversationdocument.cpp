@@ -3,6 +3,8 @@
 #include "messaging/linkdetection.h"
 #include "protocol/resultcodes.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QLatin1String replyColour("#ff0000");
@@ -67,7 +69,8 @@ QString ConversationDocument::paragraphs(const MessageData &message, const QStri
                                          const QDateTime &now) const
 {
     const bool reply = message.id != 0;
-    const QString sender = reply ? contactName : QStringLiteral("Me");
+    const QString sender =
+        reply ? contactName : QCoreApplication::translate("ConversationDocument", "Me");
     const QString header = sender + QLatin1String(" (") + timeText(message.time, now, m_timeZone) +
                            QLatin1String("):");
     const QString colouredHeader = QLatin1String("<span style=\"color:") +
@@ -78,10 +81,15 @@ QString ConversationDocument::paragraphs(const MessageData &message, const QStri
         return paragraph(colouredHeader + textHtml(message.text));
 
     const QUrl page = replyToOvikPage();
-    return paragraph(colouredHeader + (QLatin1String("Please purchase the Reply-to-Ovik to see ") +
-                                       sender + QLatin1String("s reply."))
-                                          .toHtmlEscaped()) +
-           paragraph(QLatin1String("<b>Purchase now at:</b>")) +
+    const QString purchase =
+        QCoreApplication::translate("ConversationDocument",
+                                    "Please purchase the Reply-to-Ovik to see %1s reply.")
+            .arg(sender);
+    return paragraph(colouredHeader + purchase.toHtmlEscaped()) +
+           paragraph(QLatin1String("<b>") +
+                     QCoreApplication::translate("ConversationDocument", "Purchase now at:")
+                         .toHtmlEscaped() +
+                     QLatin1String("</b>")) +
            paragraph(anchor(page, page.toString()));
 }
 

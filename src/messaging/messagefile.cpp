@@ -3,6 +3,7 @@
 #include "core/safefile.h"
 #include "messaging/composerrules.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -86,7 +87,8 @@ std::optional<QString> MessageFile::load(const QString &path)
         return std::nullopt;
     }
     if (bytes.size() > maxFileSize) {
-        m_error = QStringLiteral("The file is too large for a message.");
+        m_error =
+            QCoreApplication::translate("MessageFile", "The file is too large for a message.");
         return std::nullopt;
     }
     Decoded decoded = decode(bytes, m_codePage);

@@ -6,6 +6,7 @@
 #include "core/safefile.h"
 #include "messaging/historyfile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -53,10 +54,12 @@ MessageHistory::SaveBatch::~SaveBatch()
 
 MessageHistory::MessageHistory(Session &session, Clock clock)
     : m_session(session), m_clock(std::move(clock)),
-      m_saveFailure(QStringLiteral("a message history"),
-                    QStringLiteral("The file keeps its earlier messages; the new ones are shown "
-                                   "until OvikClient ends. Histories that fail to save later in "
-                                   "this run are not reported again."))
+      m_saveFailure(
+          QCoreApplication::translate("MessageHistory", "a message history"),
+          QCoreApplication::translate("MessageHistory",
+                                      "The file keeps its earlier messages; the new ones are shown "
+                                      "until OvikClient ends. Histories that fail to save later in "
+                                      "this run are not reported again."))
 {
     if (!m_clock)
         m_clock = [] { return quint32(QDateTime::currentSecsSinceEpoch()); };
@@ -98,8 +101,9 @@ bool MessageHistory::SaveHistory(const ContactData &contact)
         return false;
     const QString path = HistoryFilePath(m_session.DataFolder, contact.id);
     if (!PrivateFolder::make(QFileInfo(path).path())) {
-        m_saveFailure.report(path, QStringLiteral("The folder for the message histories cannot "
-                                                  "be created."));
+        m_saveFailure.report(path, QCoreApplication::translate("MessageHistory",
+                                                               "The folder for the message "
+                                                               "histories cannot be created."));
         return false;
     }
     const SafeFile::Result written =
@@ -142,6 +146,8 @@ bool MessageHistory::attachReply(const ReplyData &reply, ContactData *contact)
     contact->hasUnread = true;
     if (m_flagNewReplyById)
         m_flagNewReplyById(contact->id);
+    if (m_replyAdded)
+        m_replyAdded(*contact, reply);
     return true;
 }
 

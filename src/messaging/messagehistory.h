@@ -57,6 +57,10 @@ public:
     explicit MessageHistory(Session &session, Clock clock = {});
 
     void setFlagNewReplyById(FlagNewReplyById flag) { m_flagNewReplyById = std::move(flag); }
+    // Told of every reply newly added to a history, after it is flagged: the
+    // desktop notifications.
+    using ReplyAdded = std::function<void(const ContactData &contact, const ReplyData &reply)>;
+    void setReplyAdded(ReplyAdded added) { m_replyAdded = std::move(added); }
     // Where a history that cannot be saved is reported, once per run; none tells
     // nobody.
     void setFeedback(UserFeedback *feedback) { m_saveFailure.setFeedback(feedback); }
@@ -111,6 +115,7 @@ private:
     Session &m_session;
     Clock m_clock;
     FlagNewReplyById m_flagNewReplyById;
+    ReplyAdded m_replyAdded;
     SaveFailureNotice m_saveFailure;
     int m_batchDepth = 0;
     QList<const ContactData *> m_pendingSaves;

@@ -97,8 +97,9 @@ PasswordStore::Result KeychainPasswordStore::run(QKeychain::Job *job, QString *t
                                         QEventLoop::WaitForMoreEvents);
 
     if (!outcome.finished) {
-        m_lastError =
-            QStringLiteral("The password store did not answer within %1 ms.").arg(m_timeoutMs);
+        m_lastError = QCoreApplication::translate("KeychainPasswordStore",
+                                                  "The password store did not answer within %1 ms.")
+                          .arg(m_timeoutMs);
         return Result::Unavailable;
     }
     const Result result = resultOf(outcome.error);

@@ -3,6 +3,7 @@
 #include "core/safefile.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -23,9 +24,10 @@ OvikSettings::OvikSettings(const QString &dataFolder, const CodePage &codePage,
                            PasswordStore *passwordStore, bool autorunExists, const QString &baseUrl)
     : m_filePath(dataFolder + QLatin1Char('/') + fileName()), m_document(codePage),
       m_passwords(passwordStore, proxySettings, m_users),
-      m_saveFailure(QStringLiteral("the settings"),
-                    QStringLiteral("The settings file keeps what it held before, so the "
-                                   "changes of this run are lost."))
+      m_saveFailure(QCoreApplication::translate("OvikSettings", "the settings"),
+                    QCoreApplication::translate(
+                        "OvikSettings", "The settings file keeps what it held before, so the "
+                                        "changes of this run are lost."))
 {
     generalSettings.baseUrl = baseUrl;
     generalSettings.autorun = autorunExists;

@@ -1,5 +1,7 @@
 #include "settings/settingspasswords.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <utility>
 
@@ -70,7 +72,9 @@ void SettingsPasswords::load()
 {
     m_available = m_store && m_store->isAvailable();
     if (!m_available) {
-        m_error = m_store ? m_store->lastError() : QStringLiteral("No password store is set up.");
+        m_error = m_store ? m_store->lastError()
+                          : QCoreApplication::translate("SettingsPasswords",
+                                                        "No password store is set up.");
         m_warning = expectsSavedPasswords();
         return;
     }

@@ -65,7 +65,7 @@ QString SignInFlow::loadChain(QObject *, const QString &login, const QString &pa
                               bool savePassword, QByteArray &lastBody)
 {
     // Sends one command of the chain; returns its result code.
-    const auto send = [&](QueueProcessorCommand command, const QLatin1String &busyText,
+    const auto send = [&](QueueProcessorCommand command, const QString &busyText,
                           auto &&onSuccess) {
         if (!busyText.isEmpty())
             m_feedback.SetBusyText(busyText);

@@ -7,6 +7,8 @@
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
 
+#include <QCoreApplication>
+
 UpdateCheck::UpdateCheck(Session &session, CommandChannel &channel, UserFeedback &feedback,
                          const QUrl &webUrl)
     : m_session(session), m_channel(channel), m_feedback(feedback), m_webUrl(webUrl)
@@ -25,8 +27,10 @@ QString UpdateCheck::updateQuestion(const QStringList &lines)
     QString version;
     for (const QString &line : lines)
         version += line + QStringLiteral("\r\n");
-    return QStringLiteral("New version ") + version.trimmed() +
-           QStringLiteral(" of OvikClient is available.\r\nDo you want to update now?");
+    return QCoreApplication::translate("UpdateCheck",
+                                       "New version %1 of OvikClient is available.\r\nDo you "
+                                       "want to update now?")
+        .arg(version.trimmed());
 }
 
 QString UpdateCheck::CheckForUpdates(QObject *owner, bool silent)

@@ -83,15 +83,15 @@ TFormLogin::TFormLogin(UiContext &context, QWidget *parent)
     buildLoginPage();
     buildNewUserPage();
 
-    m_savePassword = new QCheckBox(QStringLiteral("Save password"), this);
+    m_savePassword = new QCheckBox(tr("Save password"), this);
     m_savePassword->setObjectName(QStringLiteral("CheckBox1"));
     m_savePassword->move(8, 232);
     // Sized for its caption: where Tahoma is missing the fallback face runs wider.
     m_savePassword->resize(std::max(97, m_savePassword->sizeHint().width()), 17);
     // Only the user's own tick asks for the store, not a user filled in from the list.
     connect(m_savePassword, &QCheckBox::clicked, this, &TFormLogin::saveToggled);
-    JButton *connection = button(this, QStringLiteral("&Connection properties..."),
-                                 QStringLiteral("JButton3"), QRect(8, 256, 137, 22));
+    JButton *connection = button(this, tr("&Connection properties..."), QStringLiteral("JButton3"),
+                                 QRect(8, 256, 137, 22));
     connection->resize(
         std::max(137, connection->fontMetrics().horizontalAdvance(connection->text()) + 10), 22);
     connect(connection, &JButton::clicked, this, &TFormLogin::JButton3Click);
@@ -124,11 +124,11 @@ TFormLogin::TFormLogin(UiContext &context, QWidget *parent)
         if (current && current->page)
             current->page->show();
     });
-    m_loginPage = std::make_unique<ToolBarData>(QStringLiteral("Login"), m_panelLogin);
-    m_toolBar->addItem(QStringLiteral("Login"), QStringLiteral(":/widgets/pages/BTN_LOGIN.svg"),
+    m_loginPage = std::make_unique<ToolBarData>(tr("Login"), m_panelLogin);
+    m_toolBar->addItem(tr("Login"), QStringLiteral(":/widgets/pages/BTN_LOGIN.svg"),
                        m_loginPage.get(), true);
-    m_newPage = std::make_unique<ToolBarData>(QStringLiteral("New User"), m_panelNew);
-    m_toolBar->addItem(QStringLiteral("New User"), QStringLiteral(":/widgets/pages/BMP_NEW.svg"),
+    m_newPage = std::make_unique<ToolBarData>(tr("New User"), m_panelNew);
+    m_toolBar->addItem(tr("New User"), QStringLiteral(":/widgets/pages/BMP_NEW.svg"),
                        m_newPage.get(), false);
     m_toolBar->raise();
 
@@ -140,13 +140,13 @@ TFormLogin::~TFormLogin() = default;
 void TFormLogin::buildLoginPage()
 {
     m_panelLogin = whitePanel(this, QStringLiteral("PanelLogin"), QRect(1, 72, 265, 217));
-    boldLabel(m_panelLogin, QStringLiteral("Login:"), QStringLiteral("Label1"))->move(9, 8);
+    boldLabel(m_panelLogin, tr("Login:"), QStringLiteral("Label1"))->move(9, 8);
     m_editLogin = edit(m_panelLogin, QStringLiteral("EditLogin"), QRect(9, 27, 223, 21));
     m_more = new ArrowButton(m_panelLogin);
     m_more->setObjectName(QStringLiteral("more"));
     m_more->setColors(JButton::programColors());
     m_more->setGeometry(232, 27, 24, 20);
-    m_more->setToolTip(QStringLiteral("Show user list"));
+    m_more->setToolTip(tr("Show user list"));
     // Tab goes from the login straight to the password; the list opens with the
     // mouse or with Alt+Down in the login box, as a combo box's would.
     m_more->setFocusPolicy(Qt::NoFocus);
@@ -154,13 +154,13 @@ void TFormLogin::buildLoginPage()
     auto *userList = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Down), m_editLogin);
     userList->setContext(Qt::WidgetShortcut);
     connect(userList, &QShortcut::activated, this, &TFormLogin::moreClick);
-    boldLabel(m_panelLogin, QStringLiteral("Password:"), QStringLiteral("Label2"))->move(9, 56);
+    boldLabel(m_panelLogin, tr("Password:"), QStringLiteral("Label2"))->move(9, 56);
     m_editPass = edit(m_panelLogin, QStringLiteral("EditPass"), QRect(8, 75, 249, 21));
     m_editPass->setEchoMode(QLineEdit::Password);
     LabelBuddy::bind(m_panelLogin, "Label1", m_editLogin);
     LabelBuddy::bind(m_panelLogin, "Label2", m_editPass);
-    m_signIn = button(m_panelLogin, QStringLiteral("&Sign In"), QStringLiteral("JButton1"),
-                      QRect(168, 184, 88, 22));
+    m_signIn =
+        button(m_panelLogin, tr("&Sign In"), QStringLiteral("JButton1"), QRect(168, 184, 88, 22));
     m_signIn->setDefault(true);
     connect(m_signIn, &JButton::clicked, this, &TFormLogin::JDropDownButton1Click);
 }
@@ -169,14 +169,13 @@ void TFormLogin::buildNewUserPage()
 {
     m_panelNew = whitePanel(this, QStringLiteral("PanelNew"), QRect(1, 72, 265, 208));
     QLabel *label =
-        boldLabel(m_panelNew,
-                  QStringLiteral("If you want to create new user, please click the button below."),
+        boldLabel(m_panelNew, tr("If you want to create new user, please click the button below."),
                   QStringLiteral("Label3"));
     label->setWordWrap(true);
     label->setGeometry(9, 8, 248, 33);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    JButton *registration = button(m_panelNew, QStringLiteral("&Register"),
-                                   QStringLiteral("JButton2"), QRect(88, 64, 88, 22));
+    JButton *registration =
+        button(m_panelNew, tr("&Register"), QStringLiteral("JButton2"), QRect(88, 64, 88, 22));
     registration->setDefault(true);
     connect(registration, &JButton::clicked, this, &TFormLogin::JButton2Click);
 }
@@ -192,9 +191,8 @@ QString TFormLogin::noticeFor(const QString &result)
 
 QString TFormLogin::passwordStoreNotice()
 {
-    return QStringLiteral(
-        "The password store of this computer cannot be reached, so OvikClient cannot keep "
-        "saved passwords. Please type your password each time you sign in.");
+    return tr("The password store of this computer cannot be reached, so OvikClient cannot keep "
+              "saved passwords. Please type your password each time you sign in.");
 }
 
 void TFormLogin::showLastUser()
@@ -335,8 +333,7 @@ void TFormLogin::warnAboutPasswordStore()
 {
     if (std::exchange(m_passwordStoreTold, true))
         return;
-    m_context.feedback.ShowInformation(this, QStringLiteral("Save password"),
-                                       passwordStoreNotice());
+    m_context.feedback.ShowInformation(this, tr("Save password"), passwordStoreNotice());
 }
 
 void TFormLogin::keyPressEvent(QKeyEvent *e)

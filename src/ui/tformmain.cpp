@@ -150,9 +150,9 @@ void TFormMain::addPages()
     m_frameHome = new TFrameHome(m_context.feedback, m_context.webUrl, m_panelContent);
     m_frameHome->setVersion(m_context.session.AppVersion);
     pages->addWidget(m_frameHome);
-    m_pages[0] = std::make_unique<ToolBarData>(QStringLiteral("About OvikClient"), m_frameHome);
-    m_toolBar->addItem(QStringLiteral("About OvikClient"),
-                       QStringLiteral(":/widgets/pages/BTN_HOME.svg"), m_pages[0].get(), true);
+    m_pages[0] = std::make_unique<ToolBarData>(tr("About OvikClient"), m_frameHome);
+    m_toolBar->addItem(tr("About OvikClient"), QStringLiteral(":/widgets/pages/BTN_HOME.svg"),
+                       m_pages[0].get(), true);
 
     m_frameMessageCenter = new TFrameMessageCenter(m_context, m_panelContent);
     pages->addWidget(m_frameMessageCenter);
@@ -165,19 +165,17 @@ void TFormMain::addPages()
     // Refresh shares the window's guard with the reply timer.
     m_frameMessageCenter->setRefreshReplies([this] { RefreshReplies(); });
     m_frameMessageCenter->SetUpPage();
-    m_pages[1] =
-        std::make_unique<ToolBarData>(QStringLiteral("Message Center"), m_frameMessageCenter);
-    m_toolBar->addItem(QStringLiteral("Message Center"),
-                       QStringLiteral(":/widgets/pages/BTN_EDIT.svg"), m_pages[1].get(), false);
+    m_pages[1] = std::make_unique<ToolBarData>(tr("Message Center"), m_frameMessageCenter);
+    m_toolBar->addItem(tr("Message Center"), QStringLiteral(":/widgets/pages/BTN_EDIT.svg"),
+                       m_pages[1].get(), false);
 
     m_frameControlPanel = new TFrameControlPanel(
         m_context, [this](int minutes) { SetReplyTimer(minutes); }, m_panelContent);
     pages->addWidget(m_frameControlPanel);
     m_frameControlPanel->FillFromSettings();
-    m_pages[2] =
-        std::make_unique<ToolBarData>(QStringLiteral("Control Panel"), m_frameControlPanel);
-    m_toolBar->addItem(QStringLiteral("Control Panel"),
-                       QStringLiteral(":/widgets/pages/BTN_SETTINGS.svg"), m_pages[2].get(), false);
+    m_pages[2] = std::make_unique<ToolBarData>(tr("Control Panel"), m_frameControlPanel);
+    m_toolBar->addItem(tr("Control Panel"), QStringLiteral(":/widgets/pages/BTN_SETTINGS.svg"),
+                       m_pages[2].get(), false);
 }
 
 QString TFormMain::mainCaption() const

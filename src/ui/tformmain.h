@@ -43,11 +43,8 @@ public:
         BannerRotation::Config banner;
     };
 
-    static QString exitQuestion()
-    {
-        return QStringLiteral("Are you sure you want to exit OvikClient?");
-    }
-    static QString exitCaption() { return QStringLiteral("Exit OvikClient?"); }
+    static QString exitQuestion() { return tr("Are you sure you want to exit OvikClient?"); }
+    static QString exitCaption() { return tr("Exit OvikClient?"); }
 
     explicit TFormMain(UiContext &context, QWidget *parent = nullptr);
     TFormMain(UiContext &context, Options options, QWidget *parent = nullptr);

@@ -4,12 +4,16 @@
 #include "ui/widgets/uifont.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
-const QString initialText = QStringLiteral("Processing command...");
+QString initialText()
+{
+    return QCoreApplication::translate("TFormProgress", "Processing command...");
+}
 
 // Half of a difference, rounded down also when it is negative.
 int halfDown(int value)
@@ -22,7 +26,7 @@ TFormProgress::TFormProgress(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("FormProgress"));
-    setWindowTitle(initialText);
+    setWindowTitle(initialText());
     UiFont::applyWindowLook(this);
     setCursor(Qt::WaitCursor);
 
@@ -32,7 +36,7 @@ TFormProgress::TFormProgress(QWidget *parent)
     auto *top = new PictureStrip(QStringLiteral("strip-top"), this);
     top->setObjectName(QStringLiteral("ImageTop"));
     top->setFixedHeight(7);
-    m_panel = new QLabel(initialText, this);
+    m_panel = new QLabel(initialText(), this);
     m_panel->setObjectName(QStringLiteral("Panel1"));
     m_panel->setAlignment(Qt::AlignCenter);
     auto *bottom = new PictureStrip(QStringLiteral("strip-bottom"), this);

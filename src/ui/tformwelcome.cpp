@@ -49,7 +49,7 @@ TFormWelcome::TFormWelcome(const QString &appVersion, QWidget *parent)
 {
     UiResources::ensureLoaded();
     setObjectName(QStringLiteral("FormWelcome"));
-    setWindowTitle(QStringLiteral("Welcome to OvikClient"));
+    setWindowTitle(tr("Welcome to OvikClient"));
     UiFont::applyWindowLook(this);
     setFixedSize(310, 288);
 
@@ -59,28 +59,26 @@ TFormWelcome::TFormWelcome(const QString &appVersion, QWidget *parent)
     picture(this, QStringLiteral(":/widgets/toolbar/TB_LOGO.svg"), QRect(174, 8, 126, 20),
             QStringLiteral("ImageLogo"));
 
-    QLabel *title = text(this, QStringLiteral("Welcome to OvikClient ") + appVersion,
-                         QRect(8, 48, 294, 16), QStringLiteral("Label1"));
+    QLabel *title = text(this, tr("Welcome to OvikClient ") + appVersion, QRect(8, 48, 294, 16),
+                         QStringLiteral("Label1"));
     QFont bold = font();
     bold.setBold(true);
     title->setFont(bold);
-    text(this, QStringLiteral("To begin using OvikClient, follow these simple steps:"),
-         QRect(8, 76, 294, 16), QStringLiteral("Label2"));
+    text(this, tr("To begin using OvikClient, follow these simple steps:"), QRect(8, 76, 294, 16),
+         QStringLiteral("Label2"));
 
     picture(this, UiResources::path(QStringLiteral("welcome-step1")), QRect(8, 100, 49, 49),
             QStringLiteral("ImageStep1"));
-    QLabel *step1 =
-        text(this,
-             QStringLiteral("Once logged in, add and select contacts to send your message to. Send "
+    QLabel *step1 = text(this,
+                         tr("Once logged in, add and select contacts to send your message to. Send "
                             "your message! Contacts can reply by including your username in their "
                             "message: @username"),
-             QRect(66, 100, 236, 62), QStringLiteral("Label3"));
+                         QRect(66, 100, 236, 62), QStringLiteral("Label3"));
     QLabel *step2Picture = picture(this, UiResources::path(QStringLiteral("welcome-step2")),
                                    QRect(8, 168, 49, 49), QStringLiteral("ImageStep2"));
-    QLabel *step2 = text(
-        this,
-        QStringLiteral("Complete all fields and click \"Register\" or \"Sign In\" to continue."),
-        QRect(66, 176, 236, 40), QStringLiteral("Label4"));
+    QLabel *step2 =
+        text(this, tr("Complete all fields and click \"Register\" or \"Sign In\" to continue."),
+             QRect(66, 176, 236, 40), QStringLiteral("Label4"));
     // A longer first step pushes everything below it down, and the dialog grows with it.
     const int step1Overflow = std::max(0, step1->geometry().bottom() + 7 - step2Picture->y());
     moveDown(step2Picture, step1Overflow);
@@ -91,7 +89,7 @@ TFormWelcome::TFormWelcome(const QString &appVersion, QWidget *parent)
     bottom->setObjectName(QStringLiteral("ImageBottom"));
     bottom->setGeometry(0, 281 + overflow, 310, 7);
 
-    auto *proceed = new JButton(QStringLiteral("&Continue"), this);
+    auto *proceed = new JButton(tr("&Continue"), this);
     proceed->setObjectName(QStringLiteral("JButton1"));
     proceed->setColors(JButton::programColors());
     proceed->setDefault(true);

@@ -40,7 +40,7 @@ TFrameHome::TFrameHome(UserFeedback &feedback, const QUrl &webUrl, QWidget *pare
     // The links keep a plain face of their own on the bold page.
     QFont plain = bold;
     plain.setBold(false);
-    m_countries = new LinkLabel(QStringLiteral("List of supported countries"), panel);
+    m_countries = new LinkLabel(tr("List of supported countries"), panel);
     m_countries->setObjectName(QStringLiteral("Label2"));
     m_countries->setFont(plain);
     m_countries->move(200, 94);
@@ -49,7 +49,7 @@ TFrameHome::TFrameHome(UserFeedback &feedback, const QUrl &webUrl, QWidget *pare
     connect(m_countries, &LinkLabel::clicked, this,
             [this] { m_feedback.OpenWebAddress(QUrl(countriesUrl())); });
 
-    auto *notice = new QLabel(QStringLiteral("Thank you for choosing OvikClient!"), panel);
+    auto *notice = new QLabel(tr("Thank you for choosing OvikClient!"), panel);
     notice->setObjectName(QStringLiteral("Label3"));
     notice->setWordWrap(true);
     notice->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -65,7 +65,7 @@ TFrameHome::TFrameHome(UserFeedback &feedback, const QUrl &webUrl, QWidget *pare
 
 void TFrameHome::setVersion(const QString &appVersion)
 {
-    m_version->setText(QStringLiteral("Version ") + appVersion);
+    m_version->setText(tr("Version ") + appVersion);
 }
 
 void TFrameHome::setCountriesUrl(const QString &address)

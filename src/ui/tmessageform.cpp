@@ -21,7 +21,7 @@ TMessageForm::TMessageForm(QWidget *owner)
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("MessageForm"));
-    setWindowTitle(QStringLiteral("OvikClient Notice"));
+    setWindowTitle(tr("OvikClient Notice"));
     UiFont::applyWindowLook(this);
 
     auto *top = new PictureStrip(QStringLiteral("strip-top"), this);
@@ -29,13 +29,13 @@ TMessageForm::TMessageForm(QWidget *owner)
     auto *bottom = new PictureStrip(QStringLiteral("strip-bottom"), this);
     bottom->setObjectName(QStringLiteral("ImageBottom"));
 
-    m_label = new QLabel(QStringLiteral("Message Area"), this);
+    m_label = new QLabel(tr("Message Area"), this);
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->move(LabelLeft, LabelTop);
     m_label->adjustSize();
 
-    m_button = new JButton(QStringLiteral("&OK"), this);
+    m_button = new JButton(tr("&OK"), this);
     m_button->setObjectName(QStringLiteral("JButton1"));
     m_button->setColors(JButton::programColors());
     m_button->setCancel(true);

@@ -12,12 +12,12 @@ TrayPresence::TrayPresence(int blinkIntervalMs, QWidget *window)
       m_trayMenu(new OwnerDrawnMenu(window)), m_trayIcon(new QSystemTrayIcon(m_images[0], this))
 {
     m_trayMenu->setObjectName(QStringLiteral("TrayPopupMenu"));
-    QAction *show = m_trayMenu->addAction(QStringLiteral("Show OvikClient"));
+    QAction *show = m_trayMenu->addAction(tr("Show OvikClient"));
     show->setObjectName(QStringLiteral("ShowHideOvikClient1"));
     m_trayMenu->setDefaultAction(show);
     connect(show, &QAction::triggered, this, &TrayPresence::showRequested);
     m_trayMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
-    QAction *exit = m_trayMenu->addAction(QStringLiteral("Exit OvikClient"));
+    QAction *exit = m_trayMenu->addAction(tr("Exit OvikClient"));
     exit->setObjectName(QStringLiteral("ExitOvikClient1"));
     connect(exit, &QAction::triggered, this, &TrayPresence::exitRequested);
 

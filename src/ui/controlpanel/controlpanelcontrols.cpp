@@ -65,27 +65,21 @@ void groupTitle(QWidget *page, const char *name, int x, int y, const QString &ca
 QString ControlPanelControls::autorunCaption(bool autorun)
 {
 #ifdef Q_OS_WIN
-    return autorun ? QStringLiteral("Do not run at Windows startup")
-                   : QStringLiteral("Run at Windows startup");
+    return autorun ? tr("Do not run at Windows startup") : tr("Run at Windows startup");
 #else
-    return autorun ? QStringLiteral("Do not run at system startup")
-                   : QStringLiteral("Run at system startup");
+    return autorun ? tr("Do not run at system startup") : tr("Run at system startup");
 #endif
 }
 
 ControlPanelControls::ControlPanelControls(QWidget *page)
 {
-    groupTitle(page, "Label1", 20, 5, QStringLiteral(" General Options "), leftColumn,
-               leftColumnEnd);
-    autoSavePresets =
-        checkBox(page, "autoSavePresets", 9, 29, QStringLiteral("Autosave last &Presets"));
-    autoSaveMessage =
-        checkBox(page, "autoSaveMessage", 9, 48, QStringLiteral("Autosave last &message"));
-    windowOnTop = checkBox(page, "windowOnTop", 9, 67, QStringLiteral("&Window always on top"));
-    minimizeToTray = checkBox(page, "CheckBoxMinimizeToTray", 9, 86,
-                              QStringLiteral("Button [&X] minimize to tray"));
-    checkReply =
-        checkBox(page, "CheckBoxCheckReply", 9, 105, QStringLiteral("Synchronize replies every"));
+    groupTitle(page, "Label1", 20, 5, tr(" General Options "), leftColumn, leftColumnEnd);
+    autoSavePresets = checkBox(page, "autoSavePresets", 9, 29, tr("Autosave last &Presets"));
+    autoSaveMessage = checkBox(page, "autoSaveMessage", 9, 48, tr("Autosave last &message"));
+    windowOnTop = checkBox(page, "windowOnTop", 9, 67, tr("&Window always on top"));
+    minimizeToTray =
+        checkBox(page, "CheckBoxMinimizeToTray", 9, 86, tr("Button [&X] minimize to tray"));
+    checkReply = checkBox(page, "CheckBoxCheckReply", 9, 105, tr("Synchronize replies every"));
     editReplyMinute = new QLineEdit(page);
     editReplyMinute->setObjectName(QStringLiteral("editReplyMinute"));
     editReplyMinute->setReadOnly(true);
@@ -97,59 +91,54 @@ ControlPanelControls::ControlPanelControls(QWidget *page)
     upDown->setGeometry(178, 103, 16, 21);
     upDown->setRange(1, 999);
     upDown->setBuddy(editReplyMinute);
-    label(page, "Label4", 197, 107, QStringLiteral("min."));
+    label(page, "Label4", 197, 107, tr("min."));
     // The minutes box is read with the words around it.
-    editReplyMinute->setAccessibleName(QStringLiteral("Synchronize replies every, minutes"));
-    sound = checkBox(page, "CheckBoxSound", 9, 124, QStringLiteral("Enable sound notifications"));
+    editReplyMinute->setAccessibleName(tr("Synchronize replies every, minutes"));
+    sound = checkBox(page, "CheckBoxSound", 9, 124, tr("Enable sound notifications"));
     updates = checkBox(page, "CheckBoxUpdates", 9, 143,
-                       QStringLiteral("Keep OvikClient updated to the newest version"));
-    emailOnResponse = checkBox(page, "CheckBoxEmailOnResponse", 9, 162,
-                               QStringLiteral("Send email when receive a response"));
+                       tr("Keep OvikClient updated to the newest version"));
+    emailOnResponse =
+        checkBox(page, "CheckBoxEmailOnResponse", 9, 162, tr("Send email when receive a response"));
 
-    groupTitle(page, "Label2", 17, 181, QStringLiteral(" Security Options "), leftColumn,
-               leftColumnEnd);
-    savePassword = checkBox(page, "savepsw", 9, 204, QStringLiteral("&Save password"));
-    changePassword =
-        button(page, "JButton1", QRect(109, 201, 115, 22), QStringLiteral("&Change password..."));
-    forwardReplies = checkBox(page, "CheckBoxForwardReplies", 9, 232,
-                              QStringLiteral("Forward replies to my cell phone"));
+    groupTitle(page, "Label2", 17, 181, tr(" Security Options "), leftColumn, leftColumnEnd);
+    savePassword = checkBox(page, "savepsw", 9, 204, tr("&Save password"));
+    changePassword = button(page, "JButton1", QRect(109, 201, 115, 22), tr("&Change password..."));
+    forwardReplies =
+        checkBox(page, "CheckBoxForwardReplies", 9, 232, tr("Forward replies to my cell phone"));
     repliesNumber = new QLineEdit(page);
     repliesNumber->setObjectName(QStringLiteral("EditRepliesNumber"));
     EditLook::apply(repliesNumber, QColor(249, 249, 250));
     repliesNumber->setGeometry(32, 253, 162, 21);
-    repliesNumber->setToolTip(QStringLiteral("Enter phone number"));
-    repliesNumber->setAccessibleName(QStringLiteral("Forward replies to my cell phone"));
+    repliesNumber->setToolTip(tr("Enter phone number"));
+    repliesNumber->setAccessibleName(tr("Forward replies to my cell phone"));
     incomingAll = checkBox(page, "CheckBoxIncomingAll", 9, 280,
-                           QStringLiteral("Allow numbers not in my contact list to message me"));
+                           tr("Allow numbers not in my contact list to message me"));
 
-    groupTitle(page, "Label3", 238, 5, QStringLiteral(" Other Settings "), rightColumn,
-               rightColumnEnd);
-    shortcuts = new JDropDownButton(QStringLiteral("Add &Shortcuts"), page);
+    groupTitle(page, "Label3", 238, 5, tr(" Other Settings "), rightColumn, rightColumnEnd);
+    shortcuts = new JDropDownButton(tr("Add &Shortcuts"), page);
     shortcuts->setObjectName(QStringLiteral("ButtonSend"));
     shortcuts->setColors(JButton::programColors());
     shortcuts->setGeometry(242, 30, 176, 22);
     shortcutMenu = new OwnerDrawnMenu(page);
     shortcutMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    allShortcuts = shortcutMenu->addAction(QStringLiteral("Add &all shortcuts"));
+    allShortcuts = shortcutMenu->addAction(tr("Add &all shortcuts"));
     shortcutMenu->setDefaultAction(allShortcuts);
     shortcutMenu->addSeparator();
-    desktopShortcut = shortcutMenu->addAction(QStringLiteral("Add shortcut on &desktop"));
-    startMenuShortcut = shortcutMenu->addAction(QStringLiteral("Add shortcut to &Start Menu"));
-    programsShortcut = shortcutMenu->addAction(QStringLiteral("Add shortcut to &Programs Menu"));
+    desktopShortcut = shortcutMenu->addAction(tr("Add shortcut on &desktop"));
+    startMenuShortcut = shortcutMenu->addAction(tr("Add shortcut to &Start Menu"));
+    programsShortcut = shortcutMenu->addAction(tr("Add shortcut to &Programs Menu"));
     shortcuts->setDropDownMenu(shortcutMenu);
     autorun = button(page, "JButton4", QRect(241, 57, 176, 22), autorunCaption(false));
-    connection = button(page, "JButton3", QRect(241, 84, 177, 22),
-                        QStringLiteral("&Connection properties..."));
-    welcome = checkBox(page, "CheckBoxWelcome", 242, 111, QStringLiteral("Show &Welcome dialog"));
-    checkUpdates = button(page, "JButtonUpdates", QRect(259, 132, 158, 22),
-                          QStringLiteral("Check for Updates"));
+    connection = button(page, "JButton3", QRect(241, 84, 177, 22), tr("&Connection properties..."));
+    welcome = checkBox(page, "CheckBoxWelcome", 242, 111, tr("Show &Welcome dialog"));
+    checkUpdates =
+        button(page, "JButtonUpdates", QRect(259, 132, 158, 22), tr("Check for Updates"));
 
-    groupTitle(page, "Label5", 245, 181, QStringLiteral("Popup Windows"), rightColumn,
-               rightColumnEnd);
+    groupTitle(page, "Label5", 245, 181, tr("Popup Windows"), rightColumn, rightColumnEnd);
     popupLostConnection = checkBox(page, "CheckBoxPopupLostConnection", 241, 204,
-                                   QStringLiteral("Show 'Lost connection' window popup"));
+                                   tr("Show 'Lost connection' window popup"));
     popupMessageSent = checkBox(page, "CheckBoxPopupMessageSent", 241, 227,
-                                QStringLiteral("Show 'Message sent' window popup"));
+                                tr("Show 'Message sent' window popup"));
     popupMessageNotSent = checkBox(page, "CheckBoxPopupMessageNotSent", 241, 250,
-                                   QStringLiteral("Show 'Message not sent' window popup"));
+                                   tr("Show 'Message not sent' window popup"));
 }

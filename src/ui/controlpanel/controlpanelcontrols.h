@@ -2,6 +2,7 @@
 // The control panel's controls, made and placed on the page with their names,
 // captions and geometry; the page binds them.
 
+#include <QCoreApplication>
 #include <QString>
 
 class JButton;
@@ -15,6 +16,8 @@ class UpDown;
 
 class ControlPanelControls
 {
+    Q_DECLARE_TR_FUNCTIONS(ControlPanelControls)
+
 public:
     explicit ControlPanelControls(QWidget *page);
 

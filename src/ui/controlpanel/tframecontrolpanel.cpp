@@ -246,9 +246,9 @@ void TFrameControlPanel::JButton4Click()
     m_controls->autorun->setText(ControlPanelControls::autorunCaption(autorun));
     DesktopIntegration *desktop = m_context.desktop;
     if (desktop && !desktop->SetAutorun(autorun))
-        showFailure(autorun ? QStringLiteral("OvikClient could not be set to run at startup.")
-                            : QStringLiteral("OvikClient could not be kept from running at "
-                                             "startup."),
+        showFailure(autorun ? tr("OvikClient could not be set to run at startup.")
+                            : tr("OvikClient could not be kept from running at "
+                                 "startup."),
                     desktop->errorString());
 }
 
@@ -264,8 +264,7 @@ void TFrameControlPanel::CreateShortcuts(const QList<int> &kinds)
     }
     errors.removeDuplicates();
     if (!errors.isEmpty())
-        showFailure(QStringLiteral("OvikClient could not create its shortcut."),
-                    errors.join(u'\n'));
+        showFailure(tr("OvikClient could not create its shortcut."), errors.join(u'\n'));
 }
 
 void TFrameControlPanel::showFailure(const QString &what, const QString &why)

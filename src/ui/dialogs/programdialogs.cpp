@@ -8,6 +8,7 @@
 #include "ui/dialogs/tformpresets.h"
 #include "ui/dialogs/tformsavepresets.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -87,11 +88,11 @@ QString ProgramDialogs::AskPresetName()
 QString ProgramDialogs::chooseContactFile(ContactListFile::Format format, bool save)
 {
     const bool xml = format == ContactListFile::Format::Xml;
-    QPointer<QFileDialog> dialog =
-        new QFileDialog(mainWindow(), save ? QStringLiteral("Export contact list")
-                                           : QStringLiteral("Import contact list"));
-    dialog->setNameFilter(xml ? QStringLiteral("XML Files (*.xml)")
-                              : QStringLiteral("CSV Files (*.csv)"));
+    QPointer<QFileDialog> dialog = new QFileDialog(
+        mainWindow(), save ? QCoreApplication::translate("ProgramDialogs", "Export contact list")
+                           : QCoreApplication::translate("ProgramDialogs", "Import contact list"));
+    dialog->setNameFilter(xml ? QCoreApplication::translate("ProgramDialogs", "XML Files (*.xml)")
+                              : QCoreApplication::translate("ProgramDialogs", "CSV Files (*.csv)"));
     dialog->setDefaultSuffix(xml ? QStringLiteral("xml") : QStringLiteral("csv"));
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

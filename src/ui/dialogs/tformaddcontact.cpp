@@ -11,14 +11,21 @@
 #include "ui/widgets/ownerdrawnmenu.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 
 namespace {
 
-const QString countryHint = QStringLiteral("Select country");
-const QString phoneHint = QStringLiteral("Please enter area/provider + number");
+QString countryHint()
+{
+    return QCoreApplication::translate("TFormAddContact", "Select country");
+}
+QString phoneHint()
+{
+    return QCoreApplication::translate("TFormAddContact", "Please enter area/provider + number");
+}
 
 // A field-coloured box in the edits' frame, holding labels and a borderless edit.
 QFrame *fieldPanel(QWidget *parent, const QString &name, const QRect &geometry)
@@ -37,9 +44,8 @@ QFrame *fieldPanel(QWidget *parent, const QString &name, const QRect &geometry)
 TFormAddContact::TFormAddContact(const Session &session, QWidget *parent)
     : OvikDialog(parent, QStringLiteral("FormAddContact"), QSize(250, 305), 8), m_session(session)
 {
-    setWindowTitle(QStringLiteral("Add contact"));
-    auto *intro =
-        new QLabel(QStringLiteral("To add a contact, fill out all the fields below."), this);
+    setWindowTitle(tr("Add contact"));
+    auto *intro = new QLabel(tr("To add a contact, fill out all the fields below."), this);
     intro->setObjectName(QStringLiteral("Label4"));
     intro->setTextFormat(Qt::PlainText);
     intro->setWordWrap(true);
@@ -48,25 +54,24 @@ TFormAddContact::TFormAddContact(const Session &session, QWidget *parent)
 
     buildCountryRow();
 
-    addLabel(QStringLiteral("Name:"), QPoint(8, 128), QStringLiteral("Label2"));
+    addLabel(tr("Name:"), QPoint(8, 128), QStringLiteral("Label2"));
     m_name = addEdit(QStringLiteral("Name"), QRect(8, 144, 235, 21), EditLook::fieldColor());
-    m_name->setToolTip(QStringLiteral("Enter contact name"));
+    m_name->setToolTip(tr("Enter contact name"));
     LabelBuddy::bind(this, "Label2", m_name);
 
     buildPhoneRow();
 
-    m_block = new QCheckBox(QStringLiteral("Block replies from this contact"), this);
+    m_block = new QCheckBox(tr("Block replies from this contact"), this);
     m_block->setObjectName(QStringLiteral("Block"));
     m_block->move(24, 232);
     // Sized for its caption: where Tahoma is missing the fallback face runs wider.
     m_block->resize(std::max(170, m_block->sizeHint().width()), 17);
 
-    m_ok =
-        addButton(QStringLiteral("&OK"), QStringLiteral("JButton1"), QRect(86, 267, 75, 22), jmrOk);
+    m_ok = addButton(tr("&OK"), QStringLiteral("JButton1"), QRect(86, 267, 75, 22), jmrOk);
     m_ok->setDefault(true);
     m_ok->setEnabled(false);
-    JButton *cancel = addButton(QStringLiteral("&Cancel"), QStringLiteral("JButton2"),
-                                QRect(166, 267, 75, 22), jmrCancel);
+    JButton *cancel =
+        addButton(tr("&Cancel"), QStringLiteral("JButton2"), QRect(166, 267, 75, 22), jmrCancel);
     cancel->setCancel(true);
 
     m_countryMenu = new OwnerDrawnMenu(this);
@@ -75,9 +80,9 @@ TFormAddContact::TFormAddContact(const Session &session, QWidget *parent)
 
 void TFormAddContact::buildCountryRow()
 {
-    addLabel(QStringLiteral("Country:"), QPoint(8, 80), QStringLiteral("Label6"));
+    addLabel(tr("Country:"), QPoint(8, 80), QStringLiteral("Label6"));
     QFrame *panel = fieldPanel(this, QStringLiteral("Panel4"), QRect(8, 96, 210, 21));
-    panel->setToolTip(countryHint);
+    panel->setToolTip(countryHint());
     m_labelCountry = addLabel(QString(), QPoint(2, 2), QStringLiteral("LabelCountry"), panel);
     m_labelCountry->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The whole box answers a click, not just the letters of the country.
@@ -88,16 +93,16 @@ void TFormAddContact::buildCountryRow()
     m_moreCountries->setObjectName(QStringLiteral("moreCountries"));
     m_moreCountries->setColors(JButton::programColors());
     m_moreCountries->setGeometry(218, 96, 24, 20);
-    m_moreCountries->setToolTip(countryHint);
+    m_moreCountries->setToolTip(countryHint());
     connect(m_moreCountries, &JButton::clicked, this, &TFormAddContact::moreCountriesClick);
     LabelBuddy::bind(this, "Label6", m_moreCountries);
 }
 
 void TFormAddContact::buildPhoneRow()
 {
-    addLabel(QStringLiteral("Phone:"), QPoint(8, 176), QStringLiteral("Label3"));
+    addLabel(tr("Phone:"), QPoint(8, 176), QStringLiteral("Label3"));
     QFrame *panel = fieldPanel(this, QStringLiteral("Panel2"), QRect(8, 192, 235, 21));
-    panel->setToolTip(phoneHint);
+    panel->setToolTip(phoneHint());
     // Right-aligned so that the prefix ends just before the digits, however long it is.
     m_phoneSuffix = addLabel(QString(), QPoint(2, 2), QStringLiteral("LabelPhoneSuffix"), panel);
     m_phoneSuffix->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -107,7 +112,7 @@ void TFormAddContact::buildPhoneRow()
     m_phone->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; padding: 0; }")
                                .arg(EditLook::fieldColor().name()));
     m_phone->setGeometry(80, 2, 152, 16);
-    m_phone->setToolTip(phoneHint);
+    m_phone->setToolTip(phoneHint());
     connect(m_phone, &QLineEdit::textChanged, this, &TFormAddContact::PhoneChange);
     LabelBuddy::bind(this, "Label3", m_phone);
 }
@@ -119,7 +124,7 @@ QString TFormAddContact::countryCaption(const CountryData &country)
 
 bool TFormAddContact::ExecuteContactDialog(ContactData &record, bool isNew)
 {
-    setWindowTitle(isNew ? QStringLiteral("Add contact") : QStringLiteral("Edit contact"));
+    setWindowTitle(isNew ? tr("Add contact") : tr("Edit contact"));
     m_moreCountries->setFocus();
     LoadContact(record);
     const int result = exec();

@@ -12,12 +12,12 @@ TFormChangePassword::TFormChangePassword(UserFeedback &feedback, QWidget *parent
     : OvikDialog(parent, QStringLiteral("FormChangePassword"), QSize(252, 244), 7),
       m_feedback(feedback)
 {
-    setWindowTitle(QStringLiteral("Change Password"));
-    addLabel(QStringLiteral("Password:"), QPoint(9, 48), QStringLiteral("Label1"));
+    setWindowTitle(tr("Change Password"));
+    addLabel(tr("Password:"), QPoint(9, 48), QStringLiteral("Label1"));
     m_current = addEdit(QStringLiteral("Edit1"), QRect(10, 67, 231, 21), EditLook::fieldColor());
-    addLabel(QStringLiteral("New Password:"), QPoint(9, 96), QStringLiteral("Label2"));
+    addLabel(tr("New Password:"), QPoint(9, 96), QStringLiteral("Label2"));
     m_new = addEdit(QStringLiteral("Edit2"), QRect(9, 115, 232, 21), EditLook::fieldColor());
-    addLabel(QStringLiteral("Confirm Password:"), QPoint(9, 144), QStringLiteral("Label3"));
+    addLabel(tr("Confirm Password:"), QPoint(9, 144), QStringLiteral("Label3"));
     m_confirm = addEdit(QStringLiteral("Edit3"), QRect(9, 163, 232, 21), EditLook::fieldColor());
     for (QLineEdit *edit : {m_current, m_new, m_confirm})
         edit->setEchoMode(QLineEdit::Password);
@@ -25,12 +25,11 @@ TFormChangePassword::TFormChangePassword(UserFeedback &feedback, QWidget *parent
     LabelBuddy::bind(this, "Label2", m_new);
     LabelBuddy::bind(this, "Label3", m_confirm);
 
-    JButton *ok = addButton(QStringLiteral("&OK"), QStringLiteral("JButton2"),
-                            QRect(57, 202, 88, 22), jmrNone);
+    JButton *ok = addButton(tr("&OK"), QStringLiteral("JButton2"), QRect(57, 202, 88, 22), jmrNone);
     ok->setDefault(true);
     connect(ok, &JButton::clicked, this, &TFormChangePassword::JButton2Click);
-    JButton *cancel = addButton(QStringLiteral("&Cancel"), QStringLiteral("JButton1"),
-                                QRect(152, 202, 88, 22), jmrCancel);
+    JButton *cancel =
+        addButton(tr("&Cancel"), QStringLiteral("JButton1"), QRect(152, 202, 88, 22), jmrCancel);
     cancel->setCancel(true);
     m_current->setFocus();
 }

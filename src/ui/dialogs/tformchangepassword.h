@@ -23,7 +23,7 @@ public:
     // The OK button: closes with OK when the new passwords match, else says so.
     void JButton2Click();
 
-    static QString mismatchNotice() { return QStringLiteral("Passwords do not match!"); }
+    static QString mismatchNotice() { return tr("Passwords do not match!"); }
 
 private:
     UserFeedback &m_feedback;

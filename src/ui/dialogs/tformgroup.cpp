@@ -9,17 +9,16 @@
 TFormGroup::TFormGroup(QWidget *parent)
     : OvikDialog(parent, QStringLiteral("FormGroup"), QSize(249, 138), 6)
 {
-    addLabel(QStringLiteral("Group name:"), QPoint(8, 48), QStringLiteral("Label1"));
+    addLabel(tr("Group name:"), QPoint(8, 48), QStringLiteral("Label1"));
     m_edit = addEdit(QStringLiteral("Edit1"), QRect(8, 64, 233, 21), Qt::white);
     LabelBuddy::bind(this, "Label1", m_edit);
     connect(m_edit, &QLineEdit::textChanged, this, &TFormGroup::Edit1Change);
 
-    m_ok =
-        addButton(QStringLiteral("&OK"), QStringLiteral("JButton2"), QRect(57, 98, 88, 22), jmrOk);
+    m_ok = addButton(tr("&OK"), QStringLiteral("JButton2"), QRect(57, 98, 88, 22), jmrOk);
     m_ok->setDefault(true);
     m_ok->setEnabled(false);
-    JButton *cancel = addButton(QStringLiteral("&Cancel"), QStringLiteral("JButton1"),
-                                QRect(152, 98, 88, 22), jmrCancel);
+    JButton *cancel =
+        addButton(tr("&Cancel"), QStringLiteral("JButton1"), QRect(152, 98, 88, 22), jmrCancel);
     cancel->setCancel(true);
     m_edit->setFocus();
 }
@@ -27,7 +26,7 @@ TFormGroup::TFormGroup(QWidget *parent)
 QString TFormGroup::ExecuteGroupDialog(QWidget *owner, bool isNew, const QString &initialName)
 {
     QPointer<TFormGroup> dialog = new TFormGroup(owner);
-    dialog->setWindowTitle(isNew ? QStringLiteral("Add group") : QStringLiteral("Edit group"));
+    dialog->setWindowTitle(isNew ? tr("Add group") : tr("Edit group"));
     dialog->m_edit->setText(initialName);
     dialog->Edit1Change();
     const int result = dialog->exec();

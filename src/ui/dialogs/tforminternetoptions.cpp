@@ -37,17 +37,16 @@ TFormInternetOptions::TFormInternetOptions(ProxySettings &settings, QWidget *own
     : OvikDialog(owner, QStringLiteral("FormInternetOptions"), QSize(242, 291), 7),
       m_settings(settings)
 {
-    setWindowTitle(QStringLiteral("Internet Options"));
+    setWindowTitle(tr("Internet Options"));
     setFont(formFont());
     buildProxyRows();
     buildAuthRows();
 
-    JButton *ok = addButton(QStringLiteral("&OK"), QStringLiteral("JButton2"),
-                            QRect(49, 250, 88, 22), jmrNone);
+    JButton *ok = addButton(tr("&OK"), QStringLiteral("JButton2"), QRect(49, 250, 88, 22), jmrNone);
     ok->setDefault(true);
     connect(ok, &JButton::clicked, this, &TFormInternetOptions::JButton2Click);
-    JButton *cancel = addButton(QStringLiteral("&Cancel"), QStringLiteral("JButton1"),
-                                QRect(144, 250, 88, 22), jmrCancel);
+    JButton *cancel =
+        addButton(tr("&Cancel"), QStringLiteral("JButton1"), QRect(144, 250, 88, 22), jmrCancel);
     cancel->setCancel(true);
 
     m_proxy->setChecked(settings.proxy);
@@ -61,10 +60,9 @@ TFormInternetOptions::TFormInternetOptions(ProxySettings &settings, QWidget *own
 
 void TFormInternetOptions::buildProxyRows()
 {
-    m_proxy = checkBox(this, QStringLiteral("&Use proxy server"), QStringLiteral("proxy"),
-                       QPoint(10, 56));
-    m_hostLabel = addLabel(QStringLiteral("Host:"), QPoint(13, 80), QStringLiteral("Label1"));
-    m_portLabel = addLabel(QStringLiteral("Port:"), QPoint(175, 80), QStringLiteral("Label2"));
+    m_proxy = checkBox(this, tr("&Use proxy server"), QStringLiteral("proxy"), QPoint(10, 56));
+    m_hostLabel = addLabel(tr("Host:"), QPoint(13, 80), QStringLiteral("Label1"));
+    m_portLabel = addLabel(tr("Port:"), QPoint(175, 80), QStringLiteral("Label2"));
     m_host = addEdit(QStringLiteral("host"), QRect(9, 96, 160, 21), Qt::white);
     m_port = addEdit(QStringLiteral("port"), QRect(177, 96, 57, 21), Qt::white);
     LabelBuddy::bind(m_hostLabel, m_host);
@@ -74,12 +72,10 @@ void TFormInternetOptions::buildProxyRows()
 
 void TFormInternetOptions::buildAuthRows()
 {
-    m_auth = checkBox(this, QStringLiteral("Use &authentication"), QStringLiteral("auth"),
-                      QPoint(8, 128));
-    m_userLabel = addLabel(QStringLiteral("User name:"), QPoint(10, 152), QStringLiteral("Label3"));
+    m_auth = checkBox(this, tr("Use &authentication"), QStringLiteral("auth"), QPoint(8, 128));
+    m_userLabel = addLabel(tr("User name:"), QPoint(10, 152), QStringLiteral("Label3"));
     m_user = addEdit(QStringLiteral("username"), QRect(9, 168, 224, 21), Qt::white);
-    m_passwordLabel =
-        addLabel(QStringLiteral("Password:"), QPoint(9, 200), QStringLiteral("Label4"));
+    m_passwordLabel = addLabel(tr("Password:"), QPoint(9, 200), QStringLiteral("Label4"));
     m_password = addEdit(QStringLiteral("password"), QRect(9, 216, 224, 21), Qt::white);
     m_password->setEchoMode(QLineEdit::Password);
     LabelBuddy::bind(m_userLabel, m_user);

@@ -7,6 +7,7 @@
 #include "ui/widgets/labelbuddy.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
@@ -15,8 +16,15 @@
 
 namespace {
 
-const QString noticeCaption = QStringLiteral("OvikClient Notice");
-const QString askRemove = QStringLiteral("Are you sure you want to remove Preset (%1)?");
+QString noticeCaption()
+{
+    return QCoreApplication::translate("TFormPresets", "OvikClient Notice");
+}
+QString askRemove()
+{
+    return QCoreApplication::translate("TFormPresets",
+                                       "Are you sure you want to remove Preset (%1)?");
+}
 constexpr int EntryRole = Qt::UserRole + 1;
 
 // Double clicks reach the dialog through the list's viewport, where the item under
@@ -46,8 +54,8 @@ private:
 TFormPresets::TFormPresets(UserFeedback &feedback, QWidget *parent)
     : OvikDialog(parent, QStringLiteral("FormPresets"), QSize(286, 249), 6), m_feedback(feedback)
 {
-    setWindowTitle(QStringLiteral("Presets"));
-    addLabel(QStringLiteral("Presets:"), QPoint(8, 48), QStringLiteral("Label1"));
+    setWindowTitle(tr("Presets"));
+    addLabel(tr("Presets:"), QPoint(8, 48), QStringLiteral("Label1"));
 
     m_presets = new QListWidget(this);
     m_presets->setObjectName(QStringLiteral("Presets"));
@@ -64,17 +72,15 @@ TFormPresets::TFormPresets(UserFeedback &feedback, QWidget *parent)
     m_presets->viewport()->installEventFilter(
         new DoubleClickFilter(this, [this](const QPoint &position) { PresetsDblClick(position); }));
 
-    m_delete = addButton(QStringLiteral("&Delete"), QStringLiteral("JButton3"),
-                         QRect(8, 211, 75, 22), jmrNone);
+    m_delete = addButton(tr("&Delete"), QStringLiteral("JButton3"), QRect(8, 211, 75, 22), jmrNone);
     m_delete->setEnabled(false);
     connect(m_delete, &QAbstractButton::clicked, this, &TFormPresets::JButton3Click);
-    m_ok = addButton(QStringLiteral("&OK"), QStringLiteral("JButton1"), QRect(122, 211, 75, 22),
-                     jmrOk);
+    m_ok = addButton(tr("&OK"), QStringLiteral("JButton1"), QRect(122, 211, 75, 22), jmrOk);
     m_ok->setDefault(true);
     m_ok->setEnabled(false);
     // Escape cancels; it never deletes.
-    JButton *cancel = addButton(QStringLiteral("&Cancel"), QStringLiteral("JButton2"),
-                                QRect(202, 211, 75, 22), jmrCancel);
+    JButton *cancel =
+        addButton(tr("&Cancel"), QStringLiteral("JButton2"), QRect(202, 211, 75, 22), jmrCancel);
     cancel->setCancel(true);
     setTabOrder(m_presets, m_delete);
     setTabOrder(m_delete, m_ok);
@@ -134,7 +140,7 @@ void TFormPresets::JButton3Click()
         return;
     const QString name = PresetEntry::Name(item->data(EntryRole).toString());
     QPointer<TFormPresets> self(this);
-    const bool yes = m_feedback.AskYesNo(this, noticeCaption, askRemove.arg(name));
+    const bool yes = m_feedback.AskYesNo(this, noticeCaption(), askRemove().arg(name));
     if (!self || !yes)
         return;
     delete m_presets->takeItem(row);

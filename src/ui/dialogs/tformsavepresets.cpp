@@ -10,18 +10,17 @@
 TFormSavePresets::TFormSavePresets(QWidget *parent)
     : OvikDialog(parent, QStringLiteral("FormSavePresets"), QSize(249, 138), 6)
 {
-    setWindowTitle(QStringLiteral("Save Preset"));
-    addLabel(QStringLiteral("Preset name:"), QPoint(8, 48), QStringLiteral("Label1"));
+    setWindowTitle(tr("Save Preset"));
+    addLabel(tr("Preset name:"), QPoint(8, 48), QStringLiteral("Label1"));
     m_edit = addEdit(QStringLiteral("Edit1"), QRect(8, 64, 233, 21), Qt::white);
     LabelBuddy::bind(this, "Label1", m_edit);
     connect(m_edit, &QLineEdit::textChanged, this, &TFormSavePresets::Edit1Change);
 
-    m_ok =
-        addButton(QStringLiteral("&OK"), QStringLiteral("JButton2"), QRect(57, 98, 88, 22), jmrOk);
+    m_ok = addButton(tr("&OK"), QStringLiteral("JButton2"), QRect(57, 98, 88, 22), jmrOk);
     m_ok->setDefault(true);
     m_ok->setEnabled(false);
-    JButton *cancel = addButton(QStringLiteral("&Cancel"), QStringLiteral("JButton1"),
-                                QRect(152, 98, 88, 22), jmrCancel);
+    JButton *cancel =
+        addButton(tr("&Cancel"), QStringLiteral("JButton1"), QRect(152, 98, 88, 22), jmrCancel);
     cancel->setCancel(true);
     m_edit->setFocus();
 }

@@ -3,6 +3,7 @@
 #include "addressbook/contacttreemodel.h"
 #include "ui/messagecenter/contacttreeview.h"
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QWindow>
 
@@ -13,7 +14,7 @@ AccessibleContactNode::AccessibleContactNode(ContactTreeView *view, const QModel
 
 QString AccessibleContactNode::unreadText()
 {
-    return QStringLiteral("unread reply");
+    return QCoreApplication::translate("AccessibleContactNode", "unread reply");
 }
 
 bool AccessibleContactNode::isValid() const

@@ -30,11 +30,10 @@ AddressBookEditing::AddressBookEditing(UiContext &context, ContactTreeModel &mod
     m_editor.setDialogs(context.addressBookDialogs);
     m_editor.setHost(this);
 
-    m_addContact =
-        makeAction(QStringLiteral("AddContact"), QStringLiteral("&Add new contact..."), true);
-    m_addGroup = makeAction(QStringLiteral("AddGroup"), QStringLiteral("Add new &group..."), true);
-    m_edit = makeAction(QStringLiteral("Edit"), QStringLiteral("&Edit..."), false);
-    m_delete = makeAction(QStringLiteral("Delete"), QStringLiteral("&Delete"), false);
+    m_addContact = makeAction(QStringLiteral("AddContact"), tr("&Add new contact..."), true);
+    m_addGroup = makeAction(QStringLiteral("AddGroup"), tr("Add new &group..."), true);
+    m_edit = makeAction(QStringLiteral("Edit"), tr("&Edit..."), false);
+    m_delete = makeAction(QStringLiteral("Delete"), tr("&Delete"), false);
     connect(m_addContact, &QAction::triggered, this,
             [this] { m_editor.AddContactExecute(owner(), selectedNode()); });
     connect(m_addGroup, &QAction::triggered, this,

@@ -13,6 +13,7 @@
 #include "ui/widgets/linklabel.h"
 #include "ui/widgets/uicolors.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +23,10 @@ using namespace PanelParts;
 
 namespace {
 
-const QString textFileFilter = QStringLiteral("Text files (*.txt);;All files (*)");
+QString textFileFilter()
+{
+    return QCoreApplication::translate("ComposerPanel", "Text files (*.txt);;All files (*)");
+}
 
 // The text box hands out LF; a stored message may hold CR LF from earlier runs.
 QString asMemoText(const QString &text)
@@ -47,7 +51,7 @@ ComposerPanel::ComposerPanel(UiContext &context, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    QLabel *heading = label(this, QStringLiteral("Label1"), QStringLiteral("Message:"), true);
+    QLabel *heading = label(this, QStringLiteral("Label1"), tr("Message:"), true);
     heading->setContentsMargins(0, 2, 0, 3);
     layout->addWidget(heading);
 
@@ -87,16 +91,15 @@ QWidget *ComposerPanel::buildCounters(QWidget *box)
         const char *name;
         QLabel **value;
     } rows[] = {
-        {"  Character count:", "lSymbols", &m_symbols},
-        {"  SMS left to send:", "lSend", &m_send},
-        {"  Broadcast messages count:", "lBroadcast", &m_broadcast},
-        {"  Reply-to-Ovik: ", "lRecieve", &m_receive},
+        {QT_TR_NOOP("  Character count:"), "lSymbols", &m_symbols},
+        {QT_TR_NOOP("  SMS left to send:"), "lSend", &m_send},
+        {QT_TR_NOOP("  Broadcast messages count:"), "lBroadcast", &m_broadcast},
+        {QT_TR_NOOP("  Reply-to-Ovik: "), "lRecieve", &m_receive},
     };
     int row = 0;
     for (const auto &counter : rows) {
-        grid->addWidget(label(counters, QStringLiteral("Label%1").arg(5 + row),
-                              QString::fromLatin1(counter.caption)),
-                        row, 0);
+        grid->addWidget(
+            label(counters, QStringLiteral("Label%1").arg(5 + row), tr(counter.caption)), row, 0);
         *counter.value = label(counters, QString::fromLatin1(counter.name), QString(), true);
         grid->addWidget(*counter.value, row, 1);
         ++row;
@@ -109,19 +112,18 @@ QWidget *ComposerPanel::buildButtons()
 {
     QWidget *buttons = panel(this, QStringLiteral("PanelMessageButtons"));
     buttons->setFixedHeight(28);
-    m_messageButton = button<JDropDownButton>(buttons, QStringLiteral("ButtonSend"),
-                                              QStringLiteral("&Message"), {0, 6, 84, 22});
-    m_sendButton = button<JButton>(buttons, QStringLiteral("JButton2"), QStringLiteral("&Send"),
-                                   {94, 6, 70, 22});
+    m_messageButton = button<JDropDownButton>(buttons, QStringLiteral("ButtonSend"), tr("&Message"),
+                                              {0, 6, 84, 22});
+    m_sendButton =
+        button<JButton>(buttons, QStringLiteral("JButton2"), tr("&Send"), {94, 6, 70, 22});
     QFont bold = m_sendButton->font();
     bold.setBold(true);
     m_sendButton->setFont(bold);
     m_sendButton->setEnabled(false);
-    m_refreshButton = button<JButton>(buttons, QStringLiteral("JButtonRefresh"),
-                                      QStringLiteral("&Refresh"), {170, 6, 70, 22});
+    m_refreshButton = button<JButton>(buttons, QStringLiteral("JButtonRefresh"), tr("&Refresh"),
+                                      {170, 6, 70, 22});
 
-    m_accountFeatures =
-        new LinkLabel(QStringLiteral("Account Features"), buttons, LinkLabel::AlwaysUnderlined);
+    m_accountFeatures = new LinkLabel(tr("Account Features"), buttons, LinkLabel::AlwaysUnderlined);
     m_accountFeatures->setObjectName(QStringLiteral("Label2"));
     // Anchored to the top right, beside the buttons.
     auto *buttonRow = new QHBoxLayout(buttons);
@@ -165,8 +167,7 @@ void ComposerPanel::UpdateAccountLabels()
         m_context.session.Balance ? *m_context.session.Balance : BalanceData{};
     m_send->setText(QString::number(quint32(balance.smsLeft)));
     m_broadcast->setText(QString::number(quint32(balance.broadcastCount)));
-    m_receive->setText(balance.replyService ? QStringLiteral("enabled")
-                                            : QStringLiteral("disabled"));
+    m_receive->setText(balance.replyService ? tr("enabled") : tr("disabled"));
 }
 
 void ComposerPanel::MemoMessageChange()
@@ -210,8 +211,8 @@ void ComposerPanel::Label2Click()
 
 void ComposerPanel::Loadfromfile1Click()
 {
-    const QString path = m_context.fileDialogs.chooseFileToOpen(
-        window(), QStringLiteral("Load Message"), textFileFilter);
+    const QString path =
+        m_context.fileDialogs.chooseFileToOpen(window(), tr("Load Message"), textFileFilter());
     if (path.isEmpty())
         return;
     const std::optional<QString> text = m_messageFile.load(path);
@@ -225,7 +226,7 @@ void ComposerPanel::Loadfromfile1Click()
 void ComposerPanel::Savetofile1Click()
 {
     const QString path = m_context.fileDialogs.chooseFileToSave(
-        window(), QStringLiteral("Save Message"), textFileFilter, QStringLiteral("txt"));
+        window(), tr("Save Message"), textFileFilter(), QStringLiteral("txt"));
     if (path.isEmpty())
         return;
     if (!m_messageFile.save(path, m_memo->messageText()))

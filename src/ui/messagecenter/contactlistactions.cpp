@@ -19,8 +19,8 @@ ContactListActions::ContactListActions(UiContext &context, ContactTreeModel &mod
     m_presets.setDialogs(context.presetDialogs);
     m_transfer.setDialogs(context.contactFileDialogs);
 
-    m_load = makeAction(QStringLiteral("Load"), QStringLiteral("Load..."));
-    m_save = makeAction(QStringLiteral("Save"), QStringLiteral("Save"));
+    m_load = makeAction(QStringLiteral("Load"), tr("Load..."));
+    m_save = makeAction(QStringLiteral("Save"), tr("Save"));
     connect(m_load, &QAction::triggered, this, [this] { m_presets.LoadExecute(owner()); });
     connect(m_save, &QAction::triggered, this, [this] { m_presets.SaveExecute(); });
 
@@ -37,13 +37,10 @@ ContactListActions::ContactListActions(UiContext &context, ContactTreeModel &mod
         });
         m_fileActions << action;
     };
-    fileAction(QStringLiteral("Import"), QStringLiteral("Append to contact list"), Format::Xml,
-               true);
-    fileAction(QStringLiteral("Export"), QStringLiteral("Export contact list"), Format::Xml, false);
-    fileAction(QStringLiteral("ImportCSV"), QStringLiteral("Import contact list CSV"), Format::Csv,
-               true);
-    fileAction(QStringLiteral("ExportCSV"), QStringLiteral("Export contact list CSV"), Format::Csv,
-               false);
+    fileAction(QStringLiteral("Import"), tr("Append to contact list"), Format::Xml, true);
+    fileAction(QStringLiteral("Export"), tr("Export contact list"), Format::Xml, false);
+    fileAction(QStringLiteral("ImportCSV"), tr("Import contact list CSV"), Format::Csv, true);
+    fileAction(QStringLiteral("ExportCSV"), tr("Export contact list CSV"), Format::Csv, false);
 }
 
 QAction *ContactListActions::makeAction(const QString &name, const QString &caption)

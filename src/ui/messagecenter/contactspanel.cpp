@@ -12,6 +12,7 @@
 #include "ui/widgets/labelbuddy.h"
 #include "ui/widgets/uicolors.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +22,12 @@ using namespace PanelParts;
 
 namespace {
 
-const QString infoHint = QStringLiteral(
-    "Use SHIFT or CTRL keys to select\nmultiple contacts to delete or\nmove to group.");
+QString infoHint()
+{
+    return QCoreApplication::translate(
+        "ContactsPanel",
+        "Use SHIFT or CTRL keys to select\nmultiple contacts to delete or\nmove to group.");
+}
 
 } // namespace
 
@@ -54,9 +59,8 @@ QWidget *ContactsPanel::buildHeading()
     heading->setFixedHeight(20);
     auto *headingRow = new QHBoxLayout(heading);
     headingRow->setContentsMargins(0, 0, 0, 0);
-    headingRow->addWidget(
-        label(heading, QStringLiteral("Label3"), QStringLiteral("Contacts"), true), 1,
-        Qt::AlignTop);
+    headingRow->addWidget(label(heading, QStringLiteral("Label3"), tr("Contacts"), true), 1,
+                          Qt::AlignTop);
     m_imageInfo = new QLabel(heading);
     m_imageInfo->setObjectName(QStringLiteral("ImageInfo"));
     m_imageInfo->setFixedSize(20, 18);
@@ -103,8 +107,8 @@ QWidget *ContactsPanel::buildTreeBox()
     tick->setPixmap(MessageCenterResources::treeImage(ContactTreeModel::ContactTicked)
                         .pixmap(QSize(16, 16), devicePixelRatioF()));
     legendRow->addWidget(tick);
-    legendRow->addWidget(
-        label(legend, QStringLiteral("Label4"), QStringLiteral("  Check user(s) to send SMS")), 1);
+    legendRow->addWidget(label(legend, QStringLiteral("Label4"), tr("  Check user(s) to send SMS")),
+                         1);
     legendLayout->addLayout(legendRow);
     treeLayout->addWidget(legend);
     return treeBox;
@@ -117,7 +121,7 @@ QWidget *ContactsPanel::buildSearch()
     auto *searchRow = new QHBoxLayout(search);
     searchRow->setContentsMargins(2, 13, 2, 8);
     searchRow->setSpacing(0);
-    QLabel *searchLabel = label(search, QStringLiteral("Label9"), QStringLiteral("Search:"), true);
+    QLabel *searchLabel = label(search, QStringLiteral("Label9"), tr("Search:"), true);
     searchLabel->setFixedWidth(48);
     searchRow->addWidget(searchLabel);
     BevelPanel *filterBox =
@@ -128,7 +132,7 @@ QWidget *ContactsPanel::buildSearch()
     m_filter = new QLineEdit(filterBox);
     m_filter->setObjectName(QStringLiteral("EditFilter"));
     m_filter->setFrame(false);
-    m_filter->setToolTip(QStringLiteral("Enter name or phone number"));
+    m_filter->setToolTip(tr("Enter name or phone number"));
     setLightBase(m_filter);
     filterLayout->addWidget(m_filter);
     LabelBuddy::bind(searchLabel, m_filter);
@@ -144,11 +148,11 @@ QWidget *ContactsPanel::buildButtons()
     buttonRow->setContentsMargins(0, 6, 1, 0);
     buttonRow->setSpacing(7);
     buttonRow->addStretch(1);
-    m_addButton = button<JDropDownButton>(buttons, QStringLiteral("BtnAdd"), QStringLiteral("&Add"),
-                                          {29, 6, 75, 22});
+    m_addButton =
+        button<JDropDownButton>(buttons, QStringLiteral("BtnAdd"), tr("&Add"), {29, 6, 75, 22});
     m_addButton->setFixedSize(75, 22);
-    m_presetsButton = button<JDropDownButton>(buttons, QStringLiteral("Presets"),
-                                              QStringLiteral("&Presets"), {111, 6, 83, 22});
+    m_presetsButton = button<JDropDownButton>(buttons, QStringLiteral("Presets"), tr("&Presets"),
+                                              {111, 6, 83, 22});
     m_presetsButton->setFixedSize(83, 22);
     buttonRow->addWidget(m_addButton);
     buttonRow->addWidget(m_presetsButton);
@@ -162,7 +166,7 @@ QString ContactsPanel::filterText() const
 
 void ContactsPanel::SetUpHints()
 {
-    m_imageInfo->setToolTip(infoHint);
+    m_imageInfo->setToolTip(infoHint());
     m_tree->clearHint();
 }
 

@@ -18,14 +18,13 @@ MessageCenterMenus::MessageCenterMenus(QWidget *owner)
       m_presetsMenu(new OwnerDrawnMenu(owner)), m_treeMenu(new OwnerDrawnMenu(owner))
 {
     m_messageMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    m_loadMessage = addItem(m_messageMenu, QStringLiteral("Loadfromfile1"),
-                            QStringLiteral("Load Message..."), true);
+    m_loadMessage =
+        addItem(m_messageMenu, QStringLiteral("Loadfromfile1"), tr("Load Message..."), true);
     m_messageMenu->setDefaultAction(m_loadMessage);
-    m_saveMessage =
-        addItem(m_messageMenu, QStringLiteral("Savetofile1"), QStringLiteral("Save Message"), true);
+    m_saveMessage = addItem(m_messageMenu, QStringLiteral("Savetofile1"), tr("Save Message"), true);
     m_messageMenu->addSeparator();
-    m_clearMessageForm = addItem(m_messageMenu, QStringLiteral("ClearMessageForm1"),
-                                 QStringLiteral("Clear Message Form"), true);
+    m_clearMessageForm =
+        addItem(m_messageMenu, QStringLiteral("ClearMessageForm1"), tr("Clear Message Form"), true);
 
     m_addMenu->setObjectName(QStringLiteral("PopupMenu2"));
     m_addItems = addressBookItems(m_addMenu, '1');
@@ -39,7 +38,7 @@ MessageCenterMenus::MessageCenterMenus(QWidget *owner)
 
     m_treeMenu->setObjectName(QStringLiteral("PopupMenu4"));
     m_treeItems = addressBookItems(m_treeMenu, '2');
-    auto *move = new OwnerDrawnMenu(QStringLiteral("Move to group"), m_treeMenu);
+    auto *move = new OwnerDrawnMenu(tr("Move to group"), m_treeMenu);
     move->setObjectName(QStringLiteral("MoveToGroup"));
     move->menuAction()->setObjectName(QStringLiteral("MoveToGroup"));
     move->menuAction()->setEnabled(false);
@@ -68,12 +67,10 @@ MessageCenterMenus::ContactItems MessageCenterMenus::addressBookItems(QMenu *men
 {
     // Disabled here; the address-book editing binds its actions to them.
     ContactItems items;
-    items.addContact =
-        addItem(menu, numbered("Addnewcontact", number), QStringLiteral("&Add new contact..."));
-    items.addGroup =
-        addItem(menu, numbered("Addnewgroup", number), QStringLiteral("Add new &group..."));
-    items.edit = addItem(menu, numbered("Edit", number), QStringLiteral("&Edit..."));
-    items.remove = addItem(menu, numbered("Delete", number), QStringLiteral("&Delete"));
+    items.addContact = addItem(menu, numbered("Addnewcontact", number), tr("&Add new contact..."));
+    items.addGroup = addItem(menu, numbered("Addnewgroup", number), tr("Add new &group..."));
+    items.edit = addItem(menu, numbered("Edit", number), tr("&Edit..."));
+    items.remove = addItem(menu, numbered("Delete", number), tr("&Delete"));
     return items;
 }
 
@@ -82,27 +79,24 @@ void MessageCenterMenus::addListFileItems(QMenu *menu, ContactItems &items, cons
 {
     // The padding leaves room for the "(Plus Only)" mark.
     const QString csvPadding(12, QLatin1Char(' '));
-    items.importXml =
-        addItem(menu, QString::fromLatin1(importXml), QStringLiteral("Import contact list XML"));
-    items.exportXml =
-        addItem(menu, QString::fromLatin1(exportXml), QStringLiteral("Export contact list XML"));
+    items.importXml = addItem(menu, QString::fromLatin1(importXml), tr("Import contact list XML"));
+    items.exportXml = addItem(menu, QString::fromLatin1(exportXml), tr("Export contact list XML"));
     menu->addSeparator();
     items.importCsv = addItem(menu, numbered("ImportContactListCSV", number),
-                              QStringLiteral("Import contact list CSV") + csvPadding);
+                              tr("Import contact list CSV") + csvPadding);
     items.exportCsv = addItem(menu, numbered("ExportContactListCSV", number),
-                              QStringLiteral("Export contact list CSV") + csvPadding);
+                              tr("Export contact list CSV") + csvPadding);
 }
 
 MessageCenterMenus::PresetItems MessageCenterMenus::presetItems(QMenu *menu, char number)
 {
     PresetItems items;
-    items.loadPreset = addItem(menu, numbered("Load", number), QStringLiteral("Load..."));
-    items.savePreset = addItem(menu, numbered("Save", number), QStringLiteral("Save"));
+    items.loadPreset = addItem(menu, numbered("Load", number), tr("Load..."));
+    items.savePreset = addItem(menu, numbered("Save", number), tr("Save"));
     menu->addSeparator();
-    items.selectAll =
-        addItem(menu, numbered("SelectAll", number), QStringLiteral("Select All"), true);
+    items.selectAll = addItem(menu, numbered("SelectAll", number), tr("Select All"), true);
     items.clearSelection =
-        addItem(menu, numbered("ClearSelection", number), QStringLiteral("Clear Selection"), true);
+        addItem(menu, numbered("ClearSelection", number), tr("Clear Selection"), true);
     return items;
 }
 

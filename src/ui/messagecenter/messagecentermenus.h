@@ -4,6 +4,7 @@
 // and PopupMenu4 (the contact tree's). The items are built here, disabled until a
 // flow binds them; the page and the flows connect to them by role.
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -14,6 +15,8 @@ class QWidget;
 
 class MessageCenterMenus
 {
+    Q_DECLARE_TR_FUNCTIONS(MessageCenterMenus)
+
 public:
     // The address-book items the Add menu and the tree's menu both hold.
     struct ContactItems {

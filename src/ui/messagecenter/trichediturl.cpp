@@ -10,7 +10,7 @@ TRichEditURL::TRichEditURL(QWidget *parent) : QTextBrowser(parent)
     setFrameShape(QFrame::NoFrame);
     setUndoRedoEnabled(false);
     // Read as a read-only text by screen readers; this says which text it is.
-    setAccessibleName(QStringLiteral("Conversation"));
+    setAccessibleName(tr("Conversation"));
     connect(this, &QTextBrowser::anchorClicked, this, &TRichEditURL::urlClicked);
 }
 

@@ -27,7 +27,7 @@ QRect BannerHintWindow::calcHintRect(int, const QString &hint, const QVariant &)
 
     const QFontMetrics bold(boldFont());
     const QFontMetrics regular(font());
-    m_labelWidth = bold.horizontalAdvance(QStringLiteral("Target")) + 2 * kMargin;
+    m_labelWidth = bold.horizontalAdvance(tr("Target")) + 2 * kMargin;
     m_rowHeight = bold.height();
     const int widest =
         std::max(bold.horizontalAdvance(m_title), regular.horizontalAdvance(m_target));
@@ -53,7 +53,7 @@ void BannerHintWindow::paintHint(QPainter &painter)
         y += 3;
     }
     painter.setFont(boldFont());
-    textOut(painter, kMargin, y, QStringLiteral("Target"));
+    textOut(painter, kMargin, y, tr("Target"));
     painter.setFont(font());
     textOut(painter, k + kMargin, y, m_target);
 }

@@ -66,8 +66,8 @@ void ContactsHintWindow::paintHint(QPainter &painter)
     y += l + kRowSpacing;
     painter.fillRect(QRect(k + kMargin, y + 1, clientSize().width() - kMargin - (k + kMargin), 1),
                      separatorColor());
-    textOut(painter, kMargin, y + 3, QStringLiteral("Country"));
-    textOut(painter, kMargin, y + 3 + l + kRowSpacing, QStringLiteral("Group"));
+    textOut(painter, kMargin, y + 3, tr("Country"));
+    textOut(painter, kMargin, y + 3 + l + kRowSpacing, tr("Group"));
     painter.setFont(font());
     textOut(painter, k + kMargin, y + 3, m_country);
     textOut(painter, k + kMargin, y + 3 + l + kRowSpacing, m_group);

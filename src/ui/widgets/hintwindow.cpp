@@ -30,7 +30,7 @@ QRect HintWindow::calcHintRect(int, const QString &hint, const QVariant &)
     m_hintText = hint;
     const QFontMetrics bold(boldFont());
     const QFontMetrics regular(font());
-    m_labelWidth = bold.horizontalAdvance(QStringLiteral("Hint")) + 8;
+    m_labelWidth = bold.horizontalAdvance(tr("Hint")) + 8;
     const QString line = QString(hint).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return {0, 0, m_labelWidth + 16 + regular.horizontalAdvance(line), regular.height() + 2};
 }
@@ -73,7 +73,7 @@ void HintWindow::paintHint(QPainter &painter)
 {
     fillColumns(painter, m_labelWidth);
     painter.setFont(boldFont());
-    textOut(painter, 4, 1, QStringLiteral("Hint"));
+    textOut(painter, 4, 1, tr("Hint"));
     painter.setFont(font());
     textOut(painter, m_labelWidth + 4, 1,
             QString(m_hintText).replace(QLatin1Char('\n'), QLatin1Char(' ')));

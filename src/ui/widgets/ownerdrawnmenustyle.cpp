@@ -186,7 +186,7 @@ void OwnerDrawnMenuStyle::drawItem(const QStyleOptionMenuItem *item, QPainter *p
         painter->setPen(plusOnlyColor());
         const int labelLeft = left + plusOnlyLabelLeft(painter->fontMetrics(), caption);
         painter->drawText(QRect(labelLeft, top, right - labelLeft, r.height()), flags,
-                          QStringLiteral("(Plus Only)"));
+                          tr("(Plus Only)"));
     }
     painter->restore();
 }
