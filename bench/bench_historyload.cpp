@@ -4,7 +4,8 @@
 //
 //   bench_historyload [contacts [messages per contact [rounds]]]   (2000 20 7)
 //
-// Prints the best round of each side and their ratio, then the heap per message.
+// Prints the best round of each side (CPU time of the thread) and their ratio, then
+// the heap per message.
 
 #include "core/contactdata.h"
 #include "core/session.h"
@@ -12,20 +13,30 @@
 #include "messaging/messagehistory.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <expat.h>
+#include <limits>
 #include <malloc.h>
 #include <memory>
 #include <random>
 #include <vector>
 
 namespace {
+
+// CPU time of this thread: on a busy machine the wall clock also counts the time
+// the scheduler gives to others.
+qint64 cpuNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 // SMS-like texts: words of plain letters, every fifth text with an accented letter
 // that the code page holds.
@@ -79,8 +90,7 @@ void XMLCALL noEnd(void *, const XML_Char *) {}
 
 qint64 plainExpat(const QString &folder, int contacts)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = cpuNow();
     for (int c = 1; c <= contacts; ++c) {
         QFile file(HistoryFilePath(folder, c));
         if (!file.open(QIODevice::ReadOnly))
@@ -92,7 +102,7 @@ qint64 plainExpat(const QString &folder, int contacts)
             std::abort();
         XML_ParserFree(parser);
     }
-    return timer.nsecsElapsed();
+    return cpuNow() - start;
 }
 
 std::vector<std::unique_ptr<ContactData>> freshContacts(int contacts)
@@ -111,11 +121,10 @@ std::vector<std::unique_ptr<ContactData>> freshContacts(int contacts)
 qint64 ourLoad(MessageHistory &history, std::vector<std::unique_ptr<ContactData>> &records,
                int expected)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = cpuNow();
     for (auto &contact : records)
         history.LoadHistory(*contact);
-    const qint64 elapsed = timer.nsecsElapsed();
+    const qint64 elapsed = cpuNow() - start;
     qint64 loaded = 0;
     for (const auto &contact : records)
         loaded += contact->messages.size();
@@ -166,8 +175,8 @@ int main(int argc, char **argv)
 
     std::printf("history files: %d contacts x %d messages, %.1f MB\n", contacts, perContact,
                 double(fileBytes) / 1e6);
-    std::printf("%-28s %10.1f ms\n", "plain Expat parse", double(bestExpat) / 1e6);
-    std::printf("%-28s %10.1f ms\n", "our history load", double(bestOurs) / 1e6);
+    std::printf("%-28s %10.1f ms\n", "plain Expat parse (CPU)", double(bestExpat) / 1e6);
+    std::printf("%-28s %10.1f ms\n", "our history load (CPU)", double(bestOurs) / 1e6);
     std::printf("%-28s %10.2f x\n", "load / Expat", double(bestOurs) / double(bestExpat));
     std::printf("%-28s %10.1f bytes\n", "heap per loaded message", perMessage);
     std::printf("%-28s %10.1f bytes\n", "  of which text (UTF-16)", textPerMessage);
