@@ -11,9 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray document(reinterpret_cast<const char *>(data), qsizetype(size));
     for (int page : {1252, 932}) {
         const CodePage codePage(page);
-        KeyedList<MessageData> messages;
-        for (const MessageData &message : ParseHistory(document, codePage))
-            messages.append(QString::number(message.id), new MessageData(message));
+        const QList<MessageData> messages = ParseHistory(document, codePage);
         // What was read must write and read back the same way.
         const QList<MessageData> again = ParseHistory(FormatHistory(messages, codePage), codePage);
         if (again.size() != messages.size())

@@ -3,6 +3,11 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
 namespace {
 
 // The converter names that ICU knows for each Windows code page.
@@ -84,30 +89,114 @@ const CodePage &CodePage::system()
     return page;
 }
 
-QByteArray CodePage::encodeOne(QStringView piece) const
+namespace {
+
+// ICU converters are slow to open by name, so each thread keeps one encoder and one
+// decoder per code page and reuses them (a converter is not safe to share between
+// threads). They are made in place and never moved: Qt 6.4 hands ICU the address of
+// the converter's state, which a move would leave behind.
+struct Converters {
+    Converters(int number, const char *name)
+        : number(number), encoder(name, QStringConverter::Flag::Stateless),
+          decoder(name, QStringConverter::Flag::Stateless)
+    {
+        if (number >= 932 && number <= 950)
+            return; // double-byte: a byte alone means nothing
+        // In a single-byte code page every byte stands for itself, so the
+        // converter's answer for each byte once gives a table that decodes as it
+        // would, without a converter call per text.
+        for (int byte = 0; byte < 256; ++byte) {
+            const char c = char(byte);
+            const QString one = decoder.decode(QByteArrayView(&c, 1));
+            if (one.size() != 1)
+                return;
+            table[size_t(byte)] = one.at(0).unicode();
+        }
+        singleByte = true;
+    }
+
+    int number;
+    QStringEncoder encoder;
+    QStringDecoder decoder;
+    bool singleByte = false;
+    std::array<char16_t, 256> table{};
+};
+
+// The value of a Base64 character, or -1.
+constexpr std::array<qint8, 256> base64Values = [] {
+    std::array<qint8, 256> values{};
+    values.fill(-1);
+    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i)
+        values[uchar(alphabet[i])] = qint8(i);
+    return values;
+}();
+
+// Standard Base64 with its padding and nothing else in it, mapped byte by byte
+// through the code page's table; none for any other text. On these texts Qt's
+// decoder gives the same bytes.
+std::optional<QString> decodeStrictBase64(QByteArrayView base64,
+                                          const std::array<char16_t, 256> &table)
 {
-    QStringEncoder encoder(m_name.constData(), QStringConverter::Flag::Stateless);
-    return encoder.encode(piece);
+    const qsizetype size = base64.size();
+    if (size % 4 != 0)
+        return std::nullopt;
+    qsizetype padding = 0;
+    if (size > 0 && base64[size - 1] == '=')
+        padding = size > 1 && base64[size - 2] == '=' ? 2 : 1;
+    QString text(size / 4 * 3 - padding, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    char16_t *const end = out + text.size();
+    for (qsizetype i = 0; i < size; i += 4) {
+        quint32 group = 0;
+        for (qsizetype k = 0; k < 4; ++k) {
+            const char c = base64[i + k];
+            const qint8 value = base64Values[uchar(c)];
+            // Only the padding may stand where a character is missing.
+            if (value < 0 && !(c == '=' && i + k >= size - padding))
+                return std::nullopt;
+            group = (group << 6) | quint32(value < 0 ? 0 : value);
+        }
+        for (int shift = 16; shift >= 0 && out != end; shift -= 8)
+            *out++ = table[(group >> shift) & 0xFF];
+    }
+    return text;
 }
+
+Converters &convertersFor(int number, const char *name)
+{
+    thread_local std::vector<std::unique_ptr<Converters>> cache;
+    for (const auto &converters : cache) {
+        if (converters->number == number)
+            return *converters;
+    }
+    cache.push_back(std::make_unique<Converters>(number, name));
+    return *cache.back();
+}
+
+} // namespace
 
 QByteArray CodePage::encode(QStringView text) const
 {
+    Converters &converters = convertersFor(m_number, m_name.constData());
     // ICU's converters put their own substitute (0x1A, 0xFCFC, 0x7F, ...) in place
     // of a missing character. A round trip tells whether anything was lost; only
-    // then is the text converted character by character.
-    QByteArray whole = encodeOne(text);
-    if (decode(whole) == text)
+    // then is the text looked at character by character, with the same converters.
+    QByteArray whole = converters.encoder.encode(text);
+    if (QString(converters.decoder.decode(whole)) == text)
         return whole;
 
     QByteArray out;
     out.reserve(whole.size());
+    QString back;
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype len =
             (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
                                                                                                : 1;
         const QStringView ch = text.mid(i, len);
-        const QByteArray bytes = encodeOne(ch);
-        if (!bytes.isEmpty() && decode(bytes) == ch)
+        const QByteArray bytes = converters.encoder.encode(ch);
+        back = converters.decoder.decode(bytes);
+        if (!bytes.isEmpty() && back == ch)
             out += bytes;
         else
             out += '?';
@@ -118,8 +207,20 @@ QByteArray CodePage::encode(QStringView text) const
 
 QString CodePage::decode(QByteArrayView bytes) const
 {
-    QStringDecoder decoder(m_name.constData(), QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    Converters &converters = convertersFor(m_number, m_name.constData());
+    if (converters.singleByte) {
+        QString text(bytes.size(), Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(text.data());
+        for (const char c : bytes)
+            *out++ = converters.table[uchar(c)];
+        return text;
+    }
+    QString text = converters.decoder.decode(bytes);
+    // The converter sizes its answer for the worst case; what is kept should not
+    // carry that room along.
+    if (text.capacity() > text.size() + 16)
+        text.squeeze();
+    return text;
 }
 
 QByteArray CodePage::encodeBase64(QStringView text) const
@@ -129,5 +230,16 @@ QByteArray CodePage::encodeBase64(QStringView text) const
 
 QString CodePage::decodeBase64(QByteArrayView base64) const
 {
-    return decode(QByteArray::fromBase64(base64.toByteArray()));
+    Converters &converters = convertersFor(m_number, m_name.constData());
+    if (converters.singleByte) {
+        // The usual case, a whole padded Base64 text of a single-byte code page,
+        // goes straight from the Base64 characters to the text.
+        std::optional<QString> text = decodeStrictBase64(base64, converters.table);
+        if (text)
+            return *std::move(text);
+    }
+    // Anything else as Qt reads it (skipping what is not Base64). The Base64 text
+    // is read in place, not copied first.
+    return decode(
+        QByteArray::fromBase64(QByteArray::fromRawData(base64.constData(), base64.size())));
 }

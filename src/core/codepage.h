@@ -35,8 +35,6 @@ public:
     QString roundTrip(QStringView text) const { return decode(encode(text)); }
 
 private:
-    QByteArray encodeOne(QStringView piece) const;
-
     int m_number;
     QByteArray m_name;
 };

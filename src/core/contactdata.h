@@ -1,8 +1,7 @@
 #pragma once
 // One group or one contact of the address book; the same record serves both.
 
-#include "core/keyedlist.h"
-#include "core/messagedata.h"
+#include "core/messagelist.h"
 
 #include <QString>
 
@@ -22,7 +21,7 @@ struct ContactData {
     bool blocked = false;
     const CountryData *country = nullptr; // not owned
     qint32 nodeFlags = 0;
-    // Keyed by the reply id, or "-1" for messages the user sent.
-    KeyedList<MessageData> messages{KeyedList<MessageData>::Owns};
+    // In the order added; read from the history file on first need.
+    MessageList messages;
     bool hasUnread = false;
 };

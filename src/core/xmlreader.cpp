@@ -14,9 +14,7 @@ struct XMLParserUserData {
 void XMLCALL startElement(void *data, const XML_Char *name, const XML_Char **atts)
 {
     auto *parserData = static_cast<XMLParserUserData *>(data);
-    XMLTagParams params;
-    for (int i = 0; atts[i] && atts[i + 1]; i += 2)
-        params.add(atts[i], atts[i + 1]);
+    const XMLTagParams params(atts);
     parserData->callback(name, 0, &params, parserData->userData);
 }
 
@@ -32,35 +30,40 @@ void forwardToFunction(const char *tagName, int isEnd, const XMLTagParams *attri
     (*static_cast<const TagFunction *>(userData))(tagName, isEnd != 0, attributes);
 }
 
-} // namespace
-
-unsigned XMLTagParams::bucketOf(const char *name)
+char lowered(char c)
 {
-    quint32 h = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p)
-        h = 2 * (h + *p);
-    return h % bucketCount;
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-void XMLTagParams::add(const char *name, const char *value)
+// Walks every pair, so that the last of a repeated name wins.
+template <class Equal> const char *findPair(const char *const *pairs, Equal equal)
 {
-    std::vector<Entry> &bucket = m_buckets[bucketOf(name)];
-    for (Entry &entry : bucket) {
-        if (entry.name == name) {
-            entry.value = value;
-            return;
-        }
+    const char *found = nullptr;
+    for (int i = 0; pairs && pairs[i] && pairs[i + 1]; i += 2) {
+        if (equal(pairs[i]))
+            found = pairs[i + 1];
     }
-    bucket.insert(bucket.begin(), Entry{QByteArray(name), QByteArray(value)});
+    return found;
 }
+
+} // namespace
 
 const char *XMLTagParams::find(const char *name) const
 {
-    for (const Entry &entry : m_buckets[bucketOf(name)]) {
-        if (entry.name == name)
-            return entry.value.constData();
-    }
-    return nullptr;
+    return findPair(m_pairs,
+                    [name](const char *candidate) { return std::strcmp(candidate, name) == 0; });
+}
+
+const char *XMLTagParams::findLowered(const char *name) const
+{
+    return findPair(m_pairs, [name](const char *candidate) {
+        const char *p = name;
+        for (; *p && *candidate; ++p, ++candidate) {
+            if (lowered(*p) != *candidate)
+                return false;
+        }
+        return *p == *candidate;
+    });
 }
 
 int ParseTags(const char *text, TagCallback callback, void *userData)
@@ -92,12 +95,8 @@ const char *GetTagParam(const XMLTagParams *attributes, const char *name, const 
 {
     if (!attributes || !name)
         return def;
-    QByteArray lower(name);
-    for (char &c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-    const char *value = attributes->find(lower.constData());
+    // Lower-cased while comparing: no copy of the name for every look-up.
+    const char *value = attributes->findLowered(name);
     return value ? value : def;
 }
 

@@ -4,31 +4,24 @@
 
 #include <QByteArray>
 
-#include <array>
 #include <functional>
-#include <vector>
 
-// The attributes of one start tag. Names are kept exactly as written; values are
-// UTF-8 with entity references already resolved.
+// The attributes of one start tag, as Expat hands them over: read in place, valid
+// for the one callback. Names are kept exactly as written; values are UTF-8 with
+// entity references already resolved.
 class XMLTagParams
 {
 public:
-    static constexpr int bucketCount = 32;
+    // pairs: name, value, name, value, ..., null.
+    explicit XMLTagParams(const char *const *pairs) : m_pairs(pairs) {}
 
-    // A second attribute of the same name replaces the first one's value.
-    void add(const char *name, const char *value);
-    // Exact byte comparison of the name.
+    // Exact byte comparison of the name. Should a name repeat, its last value counts.
     const char *find(const char *name) const;
-
-    static unsigned bucketOf(const char *name);
+    // The same with name's letters A-Z taken as lower case.
+    const char *findLowered(const char *name) const;
 
 private:
-    struct Entry {
-        QByteArray name;
-        QByteArray value;
-    };
-    // New names go in front of their bucket's chain.
-    std::array<std::vector<Entry>, bucketCount> m_buckets;
+    const char *const *m_pairs;
 };
 
 // isEnd is 0 for a start tag (attributes set) and 1 for an end tag (attributes null).

@@ -60,8 +60,8 @@ ConversationDocument::ConversationDocument(const QUrl &webUrl, const QTimeZone &
 QString ConversationDocument::html(const ContactData &contact, const QDateTime &now) const
 {
     QString body;
-    for (const auto &entry : contact.messages)
-        body += paragraphs(*entry.record, contact.name, now);
+    for (const MessageData &message : contact.messages)
+        body += paragraphs(message, contact.name, now);
     return QLatin1String("<html><body>\n") + body + QLatin1String("</body></html>\n");
 }
 

@@ -12,22 +12,40 @@
 // is empty.
 
 #include "core/codepage.h"
-#include "core/keyedlist.h"
 #include "core/messagedata.h"
+#include "core/messagelist.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 // DataFolder + "/Messages/" + the contact's id + ".xml". The id is a number, so
 // nothing from outside can steer the path elsewhere.
 QString HistoryFilePath(const QString &dataFolder, qint32 contactId);
 
-QByteArray FormatHistory(const KeyedList<MessageData> &messages, const CodePage &codePage);
+QByteArray FormatHistory(const MessageList &messages, const CodePage &codePage);
+QByteArray FormatHistory(const QList<MessageData> &messages, const CodePage &codePage);
 
 // Every "message" start tag (letter case ignored) in document order: missing
 // attributes give id 0, time 0 and an empty text, and "(null)" is an empty text.
 // A document that breaks off gives the entries before the break. The time is read
 // as an unsigned 32-bit number, as it was written. A time of 0 is left for the
 // caller to replace with the time of reading.
+using HistoryEntryFunction = std::function<void(MessageData &&message)>;
+void ReadHistoryEntries(const QByteArray &document, const CodePage &codePage,
+                        const HistoryEntryFunction &entry);
 QList<MessageData> ParseHistory(const QByteArray &document, const CodePage &codePage);
+
+// What a history file says about one reply id, found without parsing it: only a
+// document exactly in the form FormatHistory writes is answered, anything else is
+// Unknown and has to be read in full. For Held, base64 is the text attribute of the
+// first entry with that id (empty for "(null)"), a view into document.
+struct HeldReply {
+    enum State { Unknown, Absent, Held };
+    State state = Unknown;
+    QByteArrayView base64;
+};
+HeldReply FindReplyInHistory(QByteArrayView document, qint32 id);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -35,9 +36,16 @@ std::optional<ReplyLine> parseReply(const QString &line)
     return ReplyLine{fields.at(0), ReplyData{*id, fields.at(1), fields.at(2), fields.at(3)}};
 }
 
-QString messageKey(qint32 id)
+// The whole file, or nothing when it cannot be read (as a missing one).
+QByteArray readHistoryFile(const QString &dataFolder, qint32 contactId)
 {
-    return id == 0 ? QStringLiteral("-1") : QString::number(id);
+    // Without a data folder the path would land in the file system's root.
+    if (dataFolder.isEmpty())
+        return {};
+    QFile file(HistoryFilePath(dataFolder, contactId));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
 }
 
 } // namespace
@@ -65,19 +73,26 @@ MessageHistory::MessageHistory(Session &session, Clock clock)
         m_clock = [] { return quint32(QDateTime::currentSecsSinceEpoch()); };
 }
 
+MessageHistory::~MessageHistory()
+{
+    for (const auto &entry : m_session.ContactList) {
+        if (!entry.record->messages.isLoaded())
+            entry.record->messages.setSource(nullptr, entry.record->id);
+    }
+}
+
 void MessageHistory::AppendMessage(ContactData &contact, const QString &text, qint32 id,
                                    quint32 time)
 {
-    auto *message = new MessageData{id, time == 0 ? m_clock() : time, text};
-    contact.messages.append(messageKey(id), message);
+    contact.messages.append(MessageData{id, time == 0 ? m_clock() : time, text});
 }
 
 bool MessageHistory::AddMessage(ContactData &contact, const QString &text, qint32 id, quint32 time)
 {
     if (id != 0) {
-        const qsizetype held = contact.messages.indexOf(messageKey(id));
+        const qsizetype held = contact.messages.indexOfReply(id);
         if (held >= 0) {
-            if (contact.messages.recordAt(held)->text == text)
+            if (contact.messages.at(held).text == text)
                 return false;
             contact.messages.removeAt(held);
         }
@@ -115,19 +130,32 @@ bool MessageHistory::SaveHistory(const ContactData &contact)
 
 void MessageHistory::LoadHistory(ContactData &contact)
 {
-    if (m_session.DataFolder.isEmpty())
+    if (!contact.messages.isLoaded()) {
+        contact.messages.load();
         return;
-    QFile file(HistoryFilePath(m_session.DataFolder, contact.id));
-    if (!file.open(QIODevice::ReadOnly))
+    }
+    loadMessages(contact.id, contact.messages);
+}
+
+void MessageHistory::loadMessages(qint32 contactId, MessageList &into) const
+{
+    const QByteArray document = readHistoryFile(m_session.DataFolder, contactId);
+    if (document.isEmpty())
         return;
-    const QByteArray document = file.readAll();
-    for (const MessageData &message : ParseHistory(document, m_session.codePage))
-        AppendMessage(contact, message.text, message.id, message.time);
+    // One entry a line in the written form: the list is sized once.
+    into.reserve(into.size() + std::count(document.cbegin(), document.cend(), '\n'));
+    ReadHistoryEntries(document, m_session.codePage, [&](MessageData &&message) {
+        if (message.time == 0)
+            message.time = m_clock();
+        into.append(std::move(message));
+    });
 }
 
 HistoryLoader MessageHistory::historyLoader()
 {
-    return [this](ContactData &contact) { LoadHistory(contact); };
+    if (m_loading == Loading::AtSignIn)
+        return [this](ContactData &contact) { LoadHistory(contact); };
+    return [this](ContactData &contact) { contact.messages.setSource(this, contact.id); };
 }
 
 bool MessageHistory::AttachReply(const ReplyData &reply)
@@ -141,6 +169,8 @@ bool MessageHistory::attachReply(const ReplyData &reply, ContactData *contact)
         return false;
     // A time that is no number is taken as the time of arrival.
     const quint32 time = ParseUInt32(reply.time).value_or(0);
+    if (!contact->messages.isLoaded() && heldInFile(*contact, reply.id, reply.text))
+        return true;
     if (!AddMessage(*contact, reply.text, reply.id, time))
         return true;
     contact->hasUnread = true;
@@ -149,6 +179,22 @@ bool MessageHistory::attachReply(const ReplyData &reply, ContactData *contact)
     if (m_replyAdded)
         m_replyAdded(*contact, reply);
     return true;
+}
+
+bool MessageHistory::heldInFile(const ContactData &contact, qint32 id, const QString &text)
+{
+    QByteArray document;
+    if (m_batchDepth > 0 && m_scannedId == contact.id && m_scannedId != 0) {
+        document = m_scanned;
+    } else {
+        document = readHistoryFile(m_session.DataFolder, contact.id);
+        if (m_batchDepth > 0) {
+            m_scannedId = contact.id;
+            m_scanned = document;
+        }
+    }
+    const HeldReply held = FindReplyInHistory(document, id);
+    return held.state == HeldReply::Held && m_session.codePage.decodeBase64(held.base64) == text;
 }
 
 void MessageHistory::ReadReplies(const QStringList &lines)
@@ -197,7 +243,11 @@ qint32 MessageHistory::leadingContactId(QStringView field)
 
 void MessageHistory::endBatch()
 {
-    if (--m_batchDepth > 0 || m_pendingSaves.isEmpty())
+    if (--m_batchDepth > 0)
+        return;
+    m_scannedId = 0;
+    m_scanned.clear();
+    if (m_pendingSaves.isEmpty())
         return;
     QSet<const ContactData *> listed;
     listed.reserve(m_session.ContactList.size());

@@ -14,6 +14,7 @@
 #include "core/savefailurenotice.h"
 #include "core/session.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -22,7 +23,7 @@
 #include <functional>
 #include <optional>
 
-class MessageHistory
+class MessageHistory : private MessageList::Source
 {
 public:
     // Marks a contact's node as holding a new reply; set by the message center
@@ -53,8 +54,20 @@ public:
         MessageHistory &m_history;
     };
 
+    // When the contacts' history files are read.
+    enum class Loading {
+        OnDemand, // the first time a history is looked at or changed
+        AtSignIn, // every one as the contacts are read
+    };
+
     // An empty clock is the system clock.
     explicit MessageHistory(Session &session, Clock clock = {});
+    // Histories not read by now stay empty: nothing reads them after this.
+    ~MessageHistory() override;
+    MessageHistory(const MessageHistory &) = delete;
+    MessageHistory &operator=(const MessageHistory &) = delete;
+
+    void setLoading(Loading loading) { m_loading = loading; }
 
     void setFlagNewReplyById(FlagNewReplyById flag) { m_flagNewReplyById = std::move(flag); }
     // Told of every reply newly added to a history, after it is flagged: the
@@ -82,15 +95,20 @@ public:
     bool SaveHistory(const ContactData &contact);
 
     // Appends the entries of the contact's history file, if there is one; a file
-    // that breaks off gives the entries before the break.
+    // that breaks off gives the entries before the break. A history still waiting
+    // to be read on demand is read now instead.
     void LoadHistory(ContactData &contact);
 
-    // LoadHistory for ReadContacts.
+    // For ReadContacts: LoadHistory at once, or the file named as the history's
+    // source, read the first time the history is needed (see Loading).
     HistoryLoader historyLoader();
 
     // Files the reply under the first contact of ContactList with its contact id;
     // false when there is none (or the reply id is 0). A reply added to the
     // history marks the contact unread and is flagged; one already held is not.
+    // Whether a history not read yet holds the reply is first asked of its file
+    // without reading it into memory (see FindReplyInHistory): most replies of the
+    // sign-in are held already, and their contacts need not be read for them.
     bool AttachReply(const ReplyData &reply);
 
     // The sign-in's full list: empties ReplyList, then AddReplies with the text
@@ -109,13 +127,20 @@ public:
     static qint32 leadingContactId(QStringView field);
 
 private:
+    void loadMessages(qint32 contactId, MessageList &into) const override;
     bool attachReply(const ReplyData &reply, ContactData *contact);
+    // Whether the file of a history not read yet holds the reply with this text.
+    bool heldInFile(const ContactData &contact, qint32 id, const QString &text);
     void endBatch();
 
     Session &m_session;
     Clock m_clock;
     FlagNewReplyById m_flagNewReplyById;
     ReplyAdded m_replyAdded;
+    Loading m_loading = Loading::OnDemand;
+    // The last file asked about a reply while a batch of replies is filed.
+    qint32 m_scannedId = 0;
+    QByteArray m_scanned;
     SaveFailureNotice m_saveFailure;
     int m_batchDepth = 0;
     QList<const ContactData *> m_pendingSaves;

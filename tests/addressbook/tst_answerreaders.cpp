@@ -230,7 +230,7 @@ void TestAnswerReaders::historiesLoadedInAnswerOrder()
     QList<qint32> loaded;
     const HistoryLoader loader = [&](ContactData &contact) {
         loaded << contact.id;
-        contact.messages.append(QStringLiteral("-1"), new MessageData{0, 1, contact.name});
+        contact.messages.append(MessageData{0, 1, contact.name});
     };
     ReadContacts(*m_session,
                  {QStringLiteral("8\t0\t\tAnn\t1\t1\t0"), QStringLiteral("short"),

@@ -44,8 +44,7 @@ inline void fillHistory(ContactData &contact, qint32 id, quint32 k)
     contact.messages.clear();
     const int entries = 1 + int((k + quint32(id)) % 60);
     for (int i = 0; i < entries; ++i) {
-        contact.messages.append(QString::number(i + 1),
-                                new MessageData{i + 1, k, filler(k + quint32(i), 50 + i * 13)});
+        contact.messages.append(MessageData{i + 1, k, filler(k + quint32(i), 50 + i * 13)});
     }
 }
 

@@ -147,8 +147,7 @@ private slots:
 private:
     void add(qint32 id, quint32 time, const QString &text)
     {
-        m_contact->messages.append(id == 0 ? QStringLiteral("-1") : QString::number(id),
-                                   new MessageData{id, time, text});
+        m_contact->messages.append(MessageData{id, time, text});
     }
     QList<Paragraph> paragraphs() const
     {

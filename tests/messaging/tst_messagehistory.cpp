@@ -17,8 +17,10 @@ using Entries = QList<Entry>;
 Entries entriesOf(const ContactData &contact)
 {
     Entries entries;
-    for (const auto &entry : contact.messages)
-        entries << Entry{entry.key, entry.record->id, entry.record->time, entry.record->text};
+    for (qsizetype i = 0; i < contact.messages.size(); ++i) {
+        const MessageData &message = contact.messages.at(i);
+        entries << Entry{contact.messages.keyAt(i), message.id, message.time, message.text};
+    }
     return entries;
 }
 
@@ -33,6 +35,7 @@ QByteArray golden()
 } // namespace
 
 Q_DECLARE_METATYPE(Entries)
+Q_DECLARE_METATYPE(MessageHistory::Loading)
 
 class TestMessageHistory : public QObject
 {
@@ -59,6 +62,7 @@ private slots:
     void readRepliesStartsAFreshReplyList();
     void replyLines_data();
     void replyLines();
+    void knownRepliesAreNeitherFlaggedNorWritten_data();
     void knownRepliesAreNeitherFlaggedNorWritten();
     void addRepliesKeepsTheTextAsReceived();
     void bigAnswerOfReplies();
@@ -129,7 +133,7 @@ void TestMessageHistory::addedMessagesWriteTheGoldenFile()
 void TestMessageHistory::loadReadsTheFileBack()
 {
     writeFile(5, golden());
-    contact(5).messages.append(QStringLiteral("-1"), new MessageData{0, 1, QStringLiteral("held")});
+    contact(5).messages.append(MessageData{0, 1, QStringLiteral("held")});
     m_history->LoadHistory(contact(5));
     QCOMPARE(entriesOf(contact(5)),
              (Entries{Entry{QStringLiteral("-1"), 0, 1u, QStringLiteral("held")},
@@ -341,17 +345,35 @@ void TestMessageHistory::replyLines()
     QCOMPARE(entriesOf(reread), history);
 }
 
+void TestMessageHistory::knownRepliesAreNeitherFlaggedNorWritten_data()
+{
+    QTest::addColumn<MessageHistory::Loading>("loading");
+    QTest::newRow("read at sign-in") << MessageHistory::Loading::AtSignIn;
+    QTest::newRow("read on demand") << MessageHistory::Loading::OnDemand;
+}
+
 void TestMessageHistory::knownRepliesAreNeitherFlaggedNorWritten()
 {
+    QFETCH(MessageHistory::Loading, loading);
+    m_history->setLoading(loading);
     QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("old"), 7, 100));
     ReadContacts(*m_session, {QStringLiteral("5\t0\t\tAnn\t555\t1\t0")},
                  m_history->historyLoader());
-    QVERIFY(QFile::remove(pathOf(5)));
+    const QByteArray before = fileOf(5);
+    // Read already, the history needs no file: without one, a write would show.
+    // Read on demand, the file is the history; it is found there, not read whole.
+    if (loading == MessageHistory::Loading::AtSignIn)
+        QVERIFY(QFile::remove(pathOf(5)));
 
     m_history->ReadReplies({QStringLiteral("7\t100\t5\told")});
     QVERIFY(m_flagged.isEmpty());
     QVERIFY(!contact(5).hasUnread);
-    QVERIFY(!QFile::exists(pathOf(5)));
+    if (loading == MessageHistory::Loading::AtSignIn) {
+        QVERIFY(!QFile::exists(pathOf(5)));
+    } else {
+        QVERIFY(!contact(5).messages.isLoaded());
+        QCOMPARE(fileOf(5), before);
+    }
     QCOMPARE(m_session->ReplyList.size(), 1);
 }
 

@@ -243,8 +243,8 @@ void TestSignInFlow::historiesLoadedWithContacts()
     ContactData *again = second.session.findContactById(contact->id);
     QVERIFY(again);
     bool found = false;
-    for (const auto &entry : again->messages)
-        found |= entry.record->text == QStringLiteral("hello from before");
+    for (const MessageData &message : again->messages)
+        found |= message.text == QStringLiteral("hello from before");
     QVERIFY(found);
 }
 
