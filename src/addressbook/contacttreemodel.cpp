@@ -212,6 +212,7 @@ void ContactTreeModel::dropNodes()
 {
     m_root.children.clear();
     m_nodes.clear();
+    m_contactNodes.clear();
     m_editedEntries.clear();
     m_nodeByRecord.clear();
     m_nodeByRecordValid = false;
@@ -226,15 +227,16 @@ ContactTreeModel::staleEntries(const SortTable &table, const KeyedList<ContactDa
     const auto count = size_t(list.size());
     for (size_t i = 0; i < count; ++i) {
         const ContactData &record = *list.recordAt(qsizetype(i));
-        QString label = labelOf(record);
+        // A named record's label is its name: no need to make it for the check.
+        const bool labelIsName = record.isGroup || !record.name.isEmpty();
         if (i < table.entries.size()) {
             const SortEntry &entry = table.entries[i];
             if (entry.key && entry.name == record.name && entry.phone == record.phone &&
-                entry.label == label) {
+                (labelIsName ? entry.label == record.name : entry.label == labelOf(record))) {
                 continue;
             }
         }
-        stale.push_back(StaleEntry{i, record.name, record.phone, std::move(label)});
+        stale.push_back(StaleEntry{i, record.name, record.phone, labelOf(record)});
     }
     return stale;
 }
@@ -361,8 +363,11 @@ ContactTreeModel::Node *ContactTreeModel::buildNodes()
     // sorted. A filter that holds the previous one can only match fewer contacts: it
     // looks only at the previous matches, as long as the lists are the same.
     const bool narrowing = m_matchesValid && m_filter.contains(m_matchFilter);
+    const size_t candidates = narrowing ? m_matches.size() : m_contactKeys.order.size();
     std::vector<qsizetype> matched;
-    matched.reserve(narrowing ? m_matches.size() : size_t(contacts.size()));
+    matched.reserve(candidates);
+    // One block for all contact nodes: it never grows past this, so they stay put.
+    m_contactNodes.reserve(candidates);
     const auto visit = [&](qsizetype i) {
         ContactData *record = contacts.recordAt(i);
         const SortEntry &entry = m_contactKeys.entries[size_t(i)];
@@ -375,7 +380,7 @@ ContactTreeModel::Node *ContactTreeModel::buildNodes()
         if (holder == holderOfId.cend())
             return;
         Holder &target = holders[*holder];
-        Node *node = &m_nodes.emplace_back(Node{record, target.node, 0, &entry, {}});
+        Node *node = &m_contactNodes.emplace_back(Node{record, target.node, 0, &entry, {}});
         (record->hasUnread ? target.unread : target.read).append(node);
     };
     if (narrowing) {

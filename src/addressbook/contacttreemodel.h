@@ -237,7 +237,8 @@ private:
     ContactData m_rootRecord;
     SortEntry m_rootEntry;
     Node m_root;
-    std::deque<Node> m_nodes; // everything below the root, freed together
+    std::deque<Node> m_nodes;         // the groups, and nodes added since the rebuild
+    std::vector<Node> m_contactNodes; // the contacts of the rebuild; never grows past it
     // Labels of the nodes added or relabelled since the last rebuild; the sort tables
     // are by list position and stay as the rebuild made them.
     std::deque<SortEntry> m_editedEntries;
