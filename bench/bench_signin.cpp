@@ -18,6 +18,7 @@
 //   rss           memory after the sign-in, its peak, and the contacts answer's size
 //   replies       a reply synchronisation that meets a contact added since the sign-in
 //                 and so reads the address book again, and its longest stall
+//   *_bare        the same sign-in and synchronisation without any history file
 //
 //   bench_signin [--accounts 10000:20,100000:10] [--runs 3] [--work DIR]
 //                [--benchmark_format=csv]   (or BENCHMARK_FORMAT=csv, as Google Benchmark)
@@ -47,6 +48,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QSslCertificate>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -159,7 +161,11 @@ bool expatParse(const QString &path)
 
 int measure(const QStringList &args)
 {
-    const QString clientFolder = args.value(args.indexOf(QStringLiteral("--measure")) + 1);
+    // --bare: a data folder without history files, the sign-in's own part.
+    const bool bare = args.contains(QStringLiteral("--bare"));
+    QTemporaryDir emptyFolder;
+    const QString clientFolder =
+        bare ? emptyFolder.path() : args.value(args.indexOf(QStringLiteral("--measure")) + 1);
     const QString serviceFolder = args.value(args.indexOf(QStringLiteral("--service")) + 1);
     const quint16 port = quint16(args.value(args.indexOf(QStringLiteral("--port")) + 1).toUInt());
 
@@ -183,8 +189,8 @@ int measure(const QStringList &args)
     ContactTreeModel tree(session, settings, collator);
     SignInFlow signIn(session, settings, channel, feedback, history, updateCheck, tree);
 
-    const auto print = [](const char *name, double value, const char *unit) {
-        std::printf("%s %.3f %s\n", name, value, unit);
+    const auto print = [bare](const char *name, double value, const char *unit) {
+        std::printf("%s%s %.3f %s\n", name, bare ? "_bare" : "", value, unit);
     };
 
     // Loads what the first sign-in would load anyway (TLS, the code page's
@@ -248,6 +254,9 @@ int measure(const QStringList &args)
         channel.ProcessCommand(remove);
         QFile::remove(clientFolder + QStringLiteral("/Messages/") + newId + QStringLiteral(".xml"));
     }
+
+    if (bare)
+        return 0;
 
     // The parts, one at a time, on lists read again.
     timer.restart();
@@ -313,28 +322,34 @@ std::optional<QList<Figure>> runAccount(const SignInAccount &account, int runs)
         return std::nullopt;
     }
     QList<Figure> figures;
-    for (int run = 0; run < runs; ++run) {
+    // The runs with the histories, then as many without them, whose figures are
+    // named with "_bare".
+    for (int run = 0; run < 2 * runs; ++run) {
+        QStringList arguments{QStringLiteral("--measure"), account.clientFolder,
+                              QStringLiteral("--service"), account.serviceFolder,
+                              QStringLiteral("--port"),    QString::number(sandbox.port())};
+        if (run >= runs)
+            arguments << QStringLiteral("--bare");
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--measure"), account.clientFolder, QStringLiteral("--service"),
-                     account.serviceFolder, QStringLiteral("--port"),
-                     QString::number(sandbox.port())});
+        child.start(QCoreApplication::applicationFilePath(), arguments);
         if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit ||
             child.exitCode() != 0) {
             std::fprintf(stderr, "bench: a sign-in run failed\n");
             return std::nullopt;
         }
         const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
-        int index = 0;
         for (const QByteArray &line : lines) {
             const QList<QByteArray> parts = line.split(' ');
             if (parts.size() != 3)
                 continue;
-            if (figures.size() <= index)
-                figures.append(
-                    {QString::fromLatin1(parts.at(0)), QString::fromLatin1(parts.at(2)), {}});
-            figures[index++].values.append(parts.at(1).toDouble());
+            const QString name = QString::fromLatin1(parts.at(0));
+            auto figure = std::find_if(figures.begin(), figures.end(),
+                                       [&name](const Figure &f) { return f.name == name; });
+            if (figure == figures.end())
+                figure =
+                    figures.insert(figures.end(), {name, QString::fromLatin1(parts.at(2)), {}});
+            figure->values.append(parts.at(1).toDouble());
         }
     }
     return figures;
