@@ -2,6 +2,7 @@
 
 #include "addressbook/addressbooklookup.h"
 #include "addressbook/answerfields.h"
+#include "core/backgroundwork.h"
 
 #include <QHash>
 
@@ -55,6 +56,39 @@ Records<CountryData> parseCountries(const QStringList &lines)
         records.push_back({fields.at(0), std::move(country)});
     }
     return records;
+}
+
+// Answers with more lines than this are read on a worker thread.
+constexpr qsizetype BackgroundLines = 5000;
+
+struct ParsedContact {
+    QString key;
+    QString countryKey;
+    std::unique_ptr<ContactData> record;
+};
+
+// Everything of a contact but its country, which needs the session's list.
+std::vector<ParsedContact> parseContacts(const QStringList &lines)
+{
+    std::vector<ParsedContact> contacts;
+    contacts.reserve(size_t(lines.size()));
+    for (const QString &line : lines) {
+        const QStringList fields = SplitFields(line);
+        if (fields.size() < 7)
+            continue;
+        const std::optional<qint32> id = ParseInt32(fields.at(0));
+        const std::optional<qint32> parentId = ParseInt32(fields.at(1));
+        if (!id || !parentId)
+            continue;
+        // Field 3 is not used.
+        auto contact = std::make_unique<ContactData>(fields.at(3), *parentId);
+        contact->isGroup = false;
+        contact->id = *id;
+        contact->phone = fields.at(4);
+        contact->blocked = fields.at(6) == QLatin1String("1");
+        contacts.push_back({fields.at(0), fields.at(5), std::move(contact)});
+    }
+    return contacts;
 }
 
 } // namespace
@@ -123,26 +157,18 @@ void ReadGroups(Session &session, const QStringList &lines)
 
 void ReadContacts(Session &session, const QStringList &lines, const HistoryLoader &loadHistory)
 {
+    // A big address book is read on a worker thread while events go on; the
+    // countries are looked up here, as the list may be read meanwhile.
+    std::vector<ParsedContact> parsed =
+        lines.size() < BackgroundLines ? parseContacts(lines)
+                                       : RunInBackground([lines] { return parseContacts(lines); });
     Records<ContactData> contacts;
-    contacts.reserve(lines.size());
-    for (const QString &line : lines) {
-        const QStringList fields = SplitFields(line);
-        if (fields.size() < 7)
-            continue;
-        const std::optional<qint32> id = ParseInt32(fields.at(0));
-        const std::optional<qint32> parentId = ParseInt32(fields.at(1));
-        if (!id || !parentId)
-            continue;
-        // Field 3 is not used.
-        auto contact = std::make_unique<ContactData>(fields.at(3), *parentId);
-        contact->isGroup = false;
-        contact->id = *id;
-        contact->phone = fields.at(4);
-        contact->country = CountryForContact(session, fields.at(5));
-        contact->blocked = fields.at(6) == QLatin1String("1");
+    contacts.reserve(parsed.size());
+    for (ParsedContact &entry : parsed) {
+        entry.record->country = CountryForContact(session, entry.countryKey);
         if (loadHistory)
-            loadHistory(*contact);
-        contacts.push_back({fields.at(0), std::move(contact)});
+            loadHistory(*entry.record);
+        contacts.push_back({std::move(entry.key), std::move(entry.record)});
     }
     replaceContents(session.ContactList, contacts);
 }

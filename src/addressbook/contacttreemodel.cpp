@@ -1,6 +1,7 @@
 #include "addressbook/contacttreemodel.h"
 
 #include "addressbook/addressbooklookup.h"
+#include "core/backgroundwork.h"
 #include "core/countrydata.h"
 #include "settings/oviksettings.h"
 #include "settings/usersettings.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -180,6 +182,9 @@ void ContactTreeModel::ClearTree()
 
 void ContactTreeModel::RebuildTree(const QString &filterText)
 {
+    // Before the reset: the view keeps showing the old tree while a new address
+    // book's sort keys are worked out.
+    prepareSortTables();
     ++m_generation;
     beginResetModel();
     dropNodes();
@@ -207,53 +212,123 @@ void ContactTreeModel::dropNodes()
 {
     m_root.children.clear();
     m_nodes.clear();
+    m_contactNodes.clear();
     m_editedEntries.clear();
     m_nodeByRecord.clear();
     m_nodeByRecordValid = false;
 }
 
-void ContactTreeModel::refreshSortTable(SortTable &table, const KeyedList<ContactData> &list)
+// The entries of the table that no longer fit their record, with copies of what
+// a new entry is made from, so that the work can go to another thread.
+std::vector<ContactTreeModel::StaleEntry>
+ContactTreeModel::staleEntries(const SortTable &table, const KeyedList<ContactData> &list)
 {
+    std::vector<StaleEntry> stale;
     const auto count = size_t(list.size());
-    bool changed = table.entries.size() != count;
-    table.entries.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const ContactData &record = *list.recordAt(qsizetype(i));
-        SortEntry &entry = table.entries[i];
-        QString label = labelOf(record);
-        if (entry.key && entry.name == record.name && entry.label == label)
-            continue;
-        entry.name = record.name;
-        entry.lowerName = record.name.toLower();
-        entry.key = m_collator.sortKey(label);
-        entry.label = std::move(label);
-        changed = true;
+        // A named record's label is its name: no need to make it for the check.
+        const bool labelIsName = record.isGroup || !record.name.isEmpty();
+        if (i < table.entries.size()) {
+            const SortEntry &entry = table.entries[i];
+            if (entry.key && entry.name == record.name && entry.phone == record.phone &&
+                (labelIsName ? entry.label == record.name : entry.label == labelOf(record))) {
+                continue;
+            }
+        }
+        stale.push_back(StaleEntry{i, record.name, record.phone, labelOf(record)});
     }
-    if (!changed)
-        return;
+    return stale;
+}
+
+// A new table: the entries that still fit taken over, the stale ones made anew with
+// a collator of its own (this may run on another thread), the order worked out again.
+ContactTreeModel::SortTable ContactTreeModel::remadeTable(SortTable table, size_t count,
+                                                          const std::vector<StaleEntry> &stale,
+                                                          const QCollator &like)
+{
+    QCollator collator(like.locale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(like.numericMode());
+    collator.setIgnorePunctuation(like.ignorePunctuation());
+    table.entries.resize(count);
+    for (const StaleEntry &item : stale) {
+        SortEntry &entry = table.entries[item.index];
+        entry.name = item.name;
+        entry.phone = item.phone;
+        entry.lowerName = item.name.toLower();
+        entry.key = collator.sortKey(item.label);
+        entry.label = item.label;
+    }
     // Equal labels keep their list order.
     table.order.resize(count);
     std::iota(table.order.begin(), table.order.end(), qsizetype(0));
     std::stable_sort(table.order.begin(), table.order.end(), [&](qsizetype a, qsizetype b) {
         return table.entries[size_t(a)].key->compare(*table.entries[size_t(b)].key) < 0;
     });
-    table.rank.resize(count);
-    for (size_t place = 0; place < count; ++place)
-        table.rank[size_t(table.order[place])] = qsizetype(place);
+    return table;
 }
 
-// Builds the whole tree already in sibling order. The contacts are read in list
-// order, which is the order they lie in memory, and the matches are dropped into
-// their place in label order; so every group's contacts arrive sorted and only the
-// unread ones go to the front. Each group id hands out its children once, so a
+std::optional<ContactTreeModel::SortTable>
+ContactTreeModel::updatedTable(const SortTable &table, const KeyedList<ContactData> &list,
+                               bool mayWait, bool &waited) const
+{
+    std::vector<StaleEntry> stale = staleEntries(table, list);
+    const auto count = size_t(list.size());
+    if (stale.empty() && table.entries.size() == count)
+        return std::nullopt;
+    if (!mayWait || stale.size() < BackgroundEntries)
+        return remadeTable(table, count, stale, m_collator);
+    // A whole new address book: sort keys for every contact take a good while.
+    waited = true;
+    return RunInBackground(
+        [table, count, stale = std::move(stale), like = QCollator(m_collator)]() mutable {
+            return remadeTable(std::move(table), count, stale, like);
+        });
+}
+
+void ContactTreeModel::prepareSortTables()
+{
+    bool waited = false;
+    m_pendingGroupKeys = updatedTable(m_groupKeys, m_session.GroupsByParent, true, waited);
+    m_pendingContactKeys = updatedTable(m_contactKeys, m_session.ContactList, true, waited);
+    // Whatever ran meanwhile may have changed the lists again.
+    m_pendingNeedsCheck = waited;
+}
+
+void ContactTreeModel::installSortTables()
+{
+    if (m_pendingGroupKeys)
+        m_groupKeys = std::move(*m_pendingGroupKeys);
+    if (m_pendingContactKeys) {
+        m_contactKeys = std::move(*m_pendingContactKeys);
+        m_matchesValid = false;
+    }
+    m_pendingGroupKeys.reset();
+    m_pendingContactKeys.reset();
+    if (!std::exchange(m_pendingNeedsCheck, false))
+        return;
+    bool waited = false;
+    if (std::optional<SortTable> groups =
+            updatedTable(m_groupKeys, m_session.GroupsByParent, false, waited)) {
+        m_groupKeys = std::move(*groups);
+    }
+    if (std::optional<SortTable> contacts =
+            updatedTable(m_contactKeys, m_session.ContactList, false, waited)) {
+        m_contactKeys = std::move(*contacts);
+        m_matchesValid = false;
+    }
+}
+
+// Builds the whole tree already in sibling order: only the unread contacts go to
+// the front of their group. Each group id hands out its children once, so a
 // group listed under its own id (or under a duplicate of it) cannot make the tree
 // endless, and no contact gets two nodes. Returns the first unread contact shown.
 ContactTreeModel::Node *ContactTreeModel::buildNodes()
 {
     const KeyedList<ContactData> &groups = m_session.GroupsByParent;
     const KeyedList<ContactData> &contacts = m_session.ContactList;
-    refreshSortTable(m_groupKeys, groups);
-    refreshSortTable(m_contactKeys, contacts);
+    installSortTables();
 
     QHash<qint32, QList<qsizetype>> groupsUnder;
     for (const qsizetype i : m_groupKeys.order)
@@ -284,30 +359,40 @@ ContactTreeModel::Node *ContactTreeModel::buildNodes()
             pending.push_back(*it);
     }
 
-    struct Match {
-        ContactData *record = nullptr;
-        size_t holder = 0;
-    };
-    std::vector<Match> matches(size_t(contacts.size())); // by place in label order
-    for (qsizetype i = 0; i < contacts.size(); ++i) {
+    // The contacts are visited in label order, so every group's contacts arrive
+    // sorted. A filter that holds the previous one can only match fewer contacts: it
+    // looks only at the previous matches, as long as the lists are the same.
+    const bool narrowing = m_matchesValid && m_filter.contains(m_matchFilter);
+    const size_t candidates = narrowing ? m_matches.size() : m_contactKeys.order.size();
+    std::vector<qsizetype> matched;
+    matched.reserve(candidates);
+    // One block for all contact nodes: it never grows past this, so they stay put.
+    m_contactNodes.reserve(candidates);
+    const auto visit = [&](qsizetype i) {
         ContactData *record = contacts.recordAt(i);
-        if (!m_filter.isEmpty() && !m_contactKeys.entries[size_t(i)].lowerName.contains(m_filter) &&
+        const SortEntry &entry = m_contactKeys.entries[size_t(i)];
+        if (!m_filter.isEmpty() && !entry.lowerName.contains(m_filter) &&
             !phoneMatches(record->phone, m_filter)) {
-            continue;
+            return;
         }
+        matched.push_back(i);
         const auto holder = holderOfId.constFind(record->parentId);
-        if (holder != holderOfId.cend())
-            matches[size_t(m_contactKeys.rank[size_t(i)])] = Match{record, *holder};
+        if (holder == holderOfId.cend())
+            return;
+        Holder &target = holders[*holder];
+        Node *node = &m_contactNodes.emplace_back(Node{record, target.node, 0, &entry, {}});
+        (record->hasUnread ? target.unread : target.read).append(node);
+    };
+    if (narrowing) {
+        for (const qsizetype i : m_matches)
+            visit(i);
+    } else {
+        for (const qsizetype i : m_contactKeys.order)
+            visit(i);
     }
-    for (size_t place = 0; place < matches.size(); ++place) {
-        const Match &match = matches[place];
-        if (!match.record)
-            continue;
-        Holder &target = holders[match.holder];
-        const SortEntry *entry = &m_contactKeys.entries[size_t(m_contactKeys.order[place])];
-        Node *node = &m_nodes.emplace_back(Node{match.record, target.node, 0, entry, {}});
-        (match.record->hasUnread ? target.unread : target.read).append(node);
-    }
+    m_matches = std::move(matched);
+    m_matchFilter = m_filter;
+    m_matchesValid = true;
 
     Node *firstUnread = nullptr;
     for (Holder &holder : holders) {
@@ -487,9 +572,13 @@ void ContactTreeModel::sortNodes(const QList<Node *> &parents)
         changed.append(indexOf(parent));
     emit layoutAboutToBeChanged(changed, VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    const auto sort = [this](Node *parent) {
-        std::stable_sort(parent->children.begin(), parent->children.end(),
-                         [this](const Node *a, const Node *b) { return TreeCompare(a, b); });
+    const auto less = [this](const Node *a, const Node *b) { return TreeCompare(a, b); };
+    const auto sort = [&less, this](Node *parent) {
+        // Mostly in order already (a few nodes added or marked since): looking is
+        // cheaper than sorting a big group again.
+        if (std::is_sorted(parent->children.begin(), parent->children.end(), less))
+            return;
+        std::stable_sort(parent->children.begin(), parent->children.end(), less);
         renumber(parent, 0);
     };
     if (parents.isEmpty()) {

@@ -173,6 +173,7 @@ private:
     // with the positions in sibling order and each position's place in that order.
     struct SortEntry {
         QString name;
+        QString phone; // what the filter looks at besides the name
         QString label;
         QString lowerName;
         std::optional<QCollatorSortKey> key;
@@ -180,8 +181,16 @@ private:
     struct SortTable {
         std::vector<SortEntry> entries;
         std::vector<qsizetype> order;
-        std::vector<qsizetype> rank;
     };
+    // A list position whose entry is to be made anew, and what it is made from.
+    struct StaleEntry {
+        size_t index;
+        QString name;
+        QString phone;
+        QString label;
+    };
+    // More stale entries than this are made on a worker thread.
+    static constexpr size_t BackgroundEntries = 5000;
 
     // A node refers to its record and to the entry that holds its label and key; the
     // entries stay put until the next rebuild, which makes new nodes anyway.
@@ -193,7 +202,17 @@ private:
         QList<Node *> children;
     };
 
-    void refreshSortTable(SortTable &table, const KeyedList<ContactData> &list);
+    static std::vector<StaleEntry> staleEntries(const SortTable &table,
+                                                const KeyedList<ContactData> &list);
+    static SortTable remadeTable(SortTable table, size_t count,
+                                 const std::vector<StaleEntry> &stale, const QCollator &like);
+    // The table made to fit the list, or none when it fits already. With mayWait a
+    // big change is worked out on a worker thread while events go on (waited).
+    std::optional<SortTable> updatedTable(const SortTable &table,
+                                          const KeyedList<ContactData> &list, bool mayWait,
+                                          bool &waited) const;
+    void prepareSortTables();
+    void installSortTables();
     Node *buildNodes();
     void dropNodes();
     Node *nodeOf(const QModelIndex &index) const;
@@ -218,7 +237,8 @@ private:
     ContactData m_rootRecord;
     SortEntry m_rootEntry;
     Node m_root;
-    std::deque<Node> m_nodes; // everything below the root, freed together
+    std::deque<Node> m_nodes;         // the groups, and nodes added since the rebuild
+    std::vector<Node> m_contactNodes; // the contacts of the rebuild; never grows past it
     // Labels of the nodes added or relabelled since the last rebuild; the sort tables
     // are by list position and stay as the rebuild made them.
     std::deque<SortEntry> m_editedEntries;
@@ -226,6 +246,15 @@ private:
     QString m_filter;
     SortTable m_groupKeys;
     SortTable m_contactKeys;
+    // The contacts (list positions in label order) that the filter m_matchFilter
+    // matched at the last rebuild, whether or not their group is shown.
+    std::vector<qsizetype> m_matches;
+    QString m_matchFilter;
+    bool m_matchesValid = false;
+    // Made by prepareSortTables before a reset, put in place inside it.
+    std::optional<SortTable> m_pendingGroupKeys;
+    std::optional<SortTable> m_pendingContactKeys;
+    bool m_pendingNeedsCheck = false;
     mutable QHash<const ContactData *, Node *> m_nodeByRecord; // built when first needed
     mutable bool m_nodeByRecordValid = false;
     // False from a ClearTree until the next RebuildTree.

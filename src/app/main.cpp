@@ -48,7 +48,8 @@ CommandChannel::Config channelConfig(const Session &session, const OvikSettings 
 {
     CommandChannel::Config config;
     config.baseUrl = QUrl(QString::fromUtf8(BuildConfig::serviceUrl));
-    config.extraCa = CommandChannel::builtInCa();
+    // Read with the first command: the sign-in window does not need the TLS back end.
+    config.extraCaPem = QByteArray(BuildConfig::serviceCaPem);
     config.userAgent = QStringLiteral("OvikClient/") + session.AppVersion;
     // Read at every request, so a changed connection setting counts from the next one.
     config.proxy = SettingsProxy::reader(settings);

@@ -74,7 +74,7 @@ void BannerRotation::StartBannerDownload(const Banner &banner)
     config.timeoutMs = m_config.downloadTimeoutMs;
     config.maxBytes = m_config.maxImageBytes;
     config.trustedHost = m_channel.config().baseUrl.host();
-    config.extraCa = m_channel.config().extraCa;
+    config.extraCa = m_channel.trustedCa();
     auto *receiver = new BannerReceiver(*m_network, QUrl(banner.imageUrl), config, this);
     ++m_downloads;
     connect(receiver, &BannerReceiver::done, this,

@@ -11,12 +11,8 @@
 #include <QSslConfiguration>
 
 CommandChannel::CommandChannel(Session &session, Config config, QObject *parent)
-    : QObject(parent), m_session(session), m_config(std::move(config)),
-      m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_session(session), m_config(std::move(config))
 {
-    // Proxy credentials come only from the settings; a wrong password is a failed
-    // request, never a prompt.
-    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 CommandChannel::~CommandChannel() = default;
@@ -26,8 +22,24 @@ QList<QSslCertificate> CommandChannel::builtInCa()
     return QSslCertificate::fromData(QByteArray(BuildConfig::serviceCaPem), QSsl::Pem);
 }
 
+const QList<QSslCertificate> &CommandChannel::trustedCa()
+{
+    if (!m_config.extraCaPem.isEmpty()) {
+        m_config.extraCa += QSslCertificate::fromData(m_config.extraCaPem, QSsl::Pem);
+        m_config.extraCaPem.clear();
+    }
+    return m_config.extraCa;
+}
+
 QNetworkReply *CommandChannel::post(const QueueProcessorCommand &command)
 {
+    // Made with the first command: the sign-in window comes up without it.
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        // Proxy credentials come only from the settings; a wrong password is a failed
+        // request, never a prompt.
+        m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
     QUrl url = m_config.baseUrl;
     url.setPath(url.path() + command.name + QStringLiteral(".php"));
 
@@ -42,8 +54,8 @@ QNetworkReply *CommandChannel::post(const QueueProcessorCommand &command)
     request.setTransferTimeout(m_config.transferTimeoutMs);
 
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    if (url.host() == m_config.baseUrl.host() && !m_config.extraCa.isEmpty())
-        ssl.addCaCertificates(m_config.extraCa);
+    if (url.host() == m_config.baseUrl.host() && !trustedCa().isEmpty())
+        ssl.addCaCertificates(trustedCa());
     ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     request.setSslConfiguration(ssl);
 

@@ -31,8 +31,11 @@ public:
     };
 
     struct Config {
-        QUrl baseUrl;                       // ends in "/ovik/"
-        QList<QSslCertificate> extraCa;     // trusted for the service host only
+        QUrl baseUrl;                   // ends in "/ovik/"
+        QList<QSslCertificate> extraCa; // trusted for the service host only
+        // More of them as PEM text, read when a request first needs them: reading
+        // certificates loads the TLS back end, which the first window can do without.
+        QByteArray extraCaPem;
         QString userAgent;                  // "OvikClient/<version>"
         int transferTimeoutMs = 30000;      // a stalled transfer fails after this long
         std::function<ProxyConfig()> proxy; // none: no proxy
@@ -47,6 +50,8 @@ public:
     void ProcessCommand(QueueProcessorCommand &command);
 
     const Config &config() const { return m_config; }
+    // The CA certificates trusted for the service host: extraCa and extraCaPem's.
+    const QList<QSslCertificate> &trustedCa();
     // The configured extra CA plus the built-in one of this build.
     static QList<QSslCertificate> builtInCa();
 
@@ -56,7 +61,7 @@ private:
 
     Session &m_session;
     Config m_config;
-    QNetworkAccessManager *m_network;
+    QNetworkAccessManager *m_network = nullptr; // made with the first request
     int m_inFlight = 0;
 };
 

@@ -60,8 +60,11 @@ public:
     UserSettings *currentUser() const { return m_currentUser; }
 
     // The password store's state, for the sign-in window (see SettingsPasswords).
-    bool passwordStoreAvailable() const { return m_passwords.available(); }
-    QString passwordStoreError() const { return m_passwords.error(); }
+    bool passwordStoreAvailable() { return m_passwords.available(); }
+    QString passwordStoreError() { return m_passwords.error(); }
+    // Brings in the saved passwords that the start left in the store, before they
+    // are shown (the connection dialog's proxy password).
+    void loadDeferredPasswords() { m_passwords.loadDeferred(); }
     bool takePasswordStoreWarning() { return m_passwords.takeWarning(); }
 
     ProxySettings proxySettings;

@@ -70,6 +70,31 @@ bool SettingsPasswords::storeAccepted(PasswordStore::Result result, bool mattere
 
 void SettingsPasswords::load()
 {
+    m_deferred = m_store && !expectsSavedPasswords();
+    if (!m_deferred)
+        loadFromStore();
+}
+
+void SettingsPasswords::loadDeferred()
+{
+    if (std::exchange(m_deferred, false))
+        loadFromStore();
+}
+
+bool SettingsPasswords::available()
+{
+    loadDeferred();
+    return m_available;
+}
+
+QString SettingsPasswords::error()
+{
+    loadDeferred();
+    return m_error;
+}
+
+void SettingsPasswords::loadFromStore()
+{
     m_available = m_store && m_store->isAvailable();
     if (!m_available) {
         m_error = m_store ? m_store->lastError()
@@ -102,6 +127,8 @@ void SettingsPasswords::load()
 
 void SettingsPasswords::save()
 {
+    // An entry is removed only once this run knows what it held.
+    loadDeferred();
     if (m_store && !m_available)
         m_available = m_store->isAvailable();
     if (!m_available) {

@@ -20,21 +20,26 @@ public:
                       const KeyedList<UserSettings> &users);
 
     // Fills the proxy password and those of the users with savePassword on, after
-    // the file was read; a password the file still held wins.
+    // the file was read; a password the file still held wins. When the file says
+    // nothing is saved, the store is not asked before it is first needed
+    // (loadDeferred): it may be a service that has to be started first.
     void load();
+    // Does what load() left for later, once; the calls below start with it.
+    void loadDeferred();
     // Writes the passwords to keep and removes the entries of users who no longer
     // save theirs (and the proxy entry once its password is empty).
     void save();
 
     // Whether saved passwords can be kept between runs. Without a protected store
     // they are not kept at all; they never go to the file instead.
-    bool available() const { return m_available; }
-    QString error() const { return m_error; }
+    bool available();
+    QString error();
     // True once after a saved password could not be restored or kept, so that the
     // user can be told a single time.
     bool takeWarning();
 
 private:
+    void loadFromStore();
     bool storeAccepted(PasswordStore::Result result, bool mattered);
     // Only the entry that the look-ups return touches the store under its name.
     bool ownsPasswordEntry(const UserSettings *user) const;
@@ -50,5 +55,6 @@ private:
     // remove it.
     bool m_proxyPasswordKnown = false;
     bool m_warning = false;
+    bool m_deferred = false;
     QString m_error;
 };

@@ -47,6 +47,7 @@ private slots:
     void countryFallBack_data();
     void countryFallBack();
     void historiesLoadedInAnswerOrder();
+    void bigAnswerReadsLikeASmallOne();
 
     void malformedAnswers_data();
     void malformedAnswers();
@@ -239,6 +240,47 @@ void TestAnswerReaders::historiesLoadedInAnswerOrder()
     QCOMPARE(loaded, (QList<qint32>{8, 3}));
     QCOMPARE(m_session->ContactList.recordAt(1)->messages.size(), 1);
     QCOMPARE(m_session->ContactList.recordAt(1)->messages.recordAt(0)->text, QStringLiteral("Bob"));
+}
+
+// A big address book is read on a worker thread: the records, their countries, the
+// skipped lines and the order of the history loads are those of the plain reading.
+void TestAnswerReaders::bigAnswerReadsLikeASmallOne()
+{
+    ReadCountries(*m_session, countryLines());
+    const QStringList countryKeys{QStringLiteral("1"), QStringLiteral("44"), QStringLiteral("183"),
+                                  QStringLiteral("999")};
+    const QStringList codes{QStringLiteral("US"), QStringLiteral("GB"), QStringLiteral("AM"),
+                            QStringLiteral("AM")};
+    QStringList lines;
+    QStringList keys;
+    for (int i = 1; i <= 12000; ++i) {
+        const QString id = QString::number(i);
+        if (i % 1000 == 0) {
+            lines << id + QStringLiteral("\tshort");
+            continue;
+        }
+        keys << id;
+        lines << id + QLatin1Char('\t') + QString::number(i % 7) + QStringLiteral("\t\tName ") +
+                     id + QStringLiteral("\t555") + id + QLatin1Char('\t') + countryKeys.at(i % 4) +
+                     QLatin1Char('\t') + QString::number(i % 2);
+    }
+    QList<qint32> loaded;
+    ReadContacts(*m_session, lines, [&](ContactData &contact) { loaded << contact.id; });
+
+    QCOMPARE(keysOf(m_session->ContactList), keys);
+    QCOMPARE(loaded.size(), keys.size());
+    for (qsizetype n = 0; n < keys.size(); ++n) {
+        const int i = keys.at(n).toInt();
+        const ContactData &contact = *m_session->ContactList.recordAt(n);
+        QCOMPARE(loaded.at(n), i);
+        QCOMPARE(contact.id, i);
+        QCOMPARE(contact.parentId, i % 7);
+        QCOMPARE(contact.name, QStringLiteral("Name ") + keys.at(n));
+        QCOMPARE(contact.phone, QStringLiteral("555") + keys.at(n));
+        QCOMPARE(contact.country->code, codes.at(i % 4));
+        QCOMPARE(contact.blocked, i % 2 == 1);
+        QVERIFY(!contact.isGroup);
+    }
 }
 
 void TestAnswerReaders::malformedAnswers_data()

@@ -1,14 +1,17 @@
+#include "addressbook/addressbooklookup.h"
 #include "addressbook/answerreaders.h"
 #include "addressbook/contacttreemodel.h"
 #include "settings/oviksettings.h"
 #include "support/treepath.h"
 
 #include <QAbstractItemModelTester>
+#include <QCollator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <tuple>
 
 // The address book of every test:
 //
@@ -34,6 +37,9 @@ private slots:
 
     void filter_data();
     void filter();
+    void narrowingGivesTheFreshTree_data();
+    void narrowingGivesTheFreshTree();
+    void bigAddressBookSortsLikeASmallOne();
     void siblingOrder();
     void labelsAndHints_data();
     void labelsAndHints();
@@ -62,6 +68,7 @@ private:
     int image(const QString &path) const;
     QStringList childLabels(const QString &path) const;
     QStringList contactLabels() const;
+    static QStringList treeLines(const ContactTreeModel &model);
     void addContact(const QString &line);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -136,6 +143,17 @@ QStringList TestContactTreeModel::contactLabels() const
     return labels;
 }
 
+// Every node in display order with its parent's label, so order and place count.
+QStringList TestContactTreeModel::treeLines(const ContactTreeModel &model)
+{
+    QStringList lines;
+    model.forEachNode([&](const QModelIndex &index, ContactData &) {
+        lines << index.parent().data().toString() + QLatin1Char('/') + index.data().toString();
+        return true;
+    });
+    return lines;
+}
+
 void TestContactTreeModel::addContact(const QString &line)
 {
     auto *contact = new ContactData;
@@ -190,6 +208,94 @@ void TestContactTreeModel::filter()
          {QStringLiteral("Root/Archive"), QStringLiteral("Root/Family/Cousins"),
           QStringLiteral("Root/Friends/Empty"), QStringLiteral("Root/Friends/Work")}) {
         QVERIFY2(node(group).isValid(), qPrintable(group));
+    }
+}
+
+// Typing on from an earlier search text looks only at what that one matched; going
+// back or typing something else starts afresh. Either way the tree is the one a
+// fresh model builds for the last text, also when the lists changed in between.
+void TestContactTreeModel::narrowingGivesTheFreshTree_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("change"); // made before the last text
+    const auto texts = [](std::initializer_list<const char *> list) {
+        QStringList out;
+        for (const char *text : list)
+            out << QString::fromUtf8(text);
+        return out;
+    };
+    QTest::newRow("extending") << texts({"a", "an", "ann", "anne"}) << QString();
+    QTest::newRow("extending in front") << texts({"nn", "ann"}) << QString();
+    QTest::newRow("extending a phone") << texts({"+", "+4", "+47", "+479"}) << QString();
+    QTest::newRow("shortening") << texts({"anne", "ann", "an", "a", ""}) << QString();
+    QTest::newRow("replacing") << texts({"ann", "bo", "b", "zed"}) << QString();
+    QTest::newRow("to nothing and back") << texts({"zzz", "zz", "ann"}) << QString();
+    QTest::newRow("phone edited") << texts({"+4", "+47"}) << QStringLiteral("phone");
+    QTest::newRow("name edited") << texts({"a", "an"}) << QStringLiteral("name");
+    QTest::newRow("contact added") << texts({"a", "an"}) << QStringLiteral("add");
+    QTest::newRow("contact removed") << texts({"a", "an"}) << QStringLiteral("remove");
+}
+
+void TestContactTreeModel::narrowingGivesTheFreshTree()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, change);
+    for (qsizetype i = 0; i + 1 < typed.size(); ++i)
+        m_model->RebuildTree(typed.at(i));
+    if (change == QLatin1String("phone")) {
+        // Bob's phone did not match "+4"; now it matches "+47".
+        m_session->findContactById(3)->phone = QStringLiteral("4700");
+    } else if (change == QLatin1String("name")) {
+        m_session->findContactById(9)->name = QStringLiteral("Zander");
+    } else if (change == QLatin1String("add")) {
+        addContact(QStringLiteral("30\t12\tJoanna"));
+    } else if (change == QLatin1String("remove")) {
+        m_model->ClearTree();
+        m_session->ContactList.removeAt(0);
+    }
+    m_model->RebuildTree(typed.last());
+
+    ContactTreeModel fresh(*m_session, *m_settings, QCollator(QLocale(QLocale::English)));
+    fresh.RebuildTree(typed.last());
+    QCOMPARE(treeLines(*m_model), treeLines(fresh));
+}
+
+// The sort keys of a big address book are made on a worker thread: the order is the
+// collator's all the same, equal labels in list order, unread contacts first.
+void TestContactTreeModel::bigAddressBookSortsLikeASmallOne()
+{
+    m_model->ClearTree();
+    QStringList lines;
+    static const char *const names[] = {"anna", "Bob", "ANNA", "zed", "Émile", "eve", "", "Dora"};
+    for (int i = 1; i <= 12000; ++i) {
+        lines << QStringLiteral("%1\t11\t\t%2\t%3\t47\t0")
+                     .arg(i)
+                     .arg(QString::fromUtf8(names[i % 8]) + QString::number(i % 50))
+                     .arg(1000 + i);
+    }
+    ReadContacts(*m_session, lines, {});
+    for (qsizetype i = 0; i < m_session->ContactList.size(); i += 97)
+        m_session->ContactList.recordAt(i)->hasUnread = true;
+    m_model->RebuildTree(QString());
+
+    const QModelIndex work = node(QStringLiteral("Root/Friends/Work"));
+    QCOMPARE(m_model->rowCount(work), 12000);
+    QCollator collator{QLocale(QLocale::English)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto place = [&](int row) {
+        const ContactData *record = m_model->record(m_model->index(row, 0, work));
+        return std::make_tuple(record, ContactCaption(*record));
+    };
+    for (int row = 1; row < 12000; ++row) {
+        const auto [before, beforeLabel] = place(row - 1);
+        const auto [after, afterLabel] = place(row);
+        if (before->hasUnread != after->hasUnread) {
+            QVERIFY(before->hasUnread);
+            continue;
+        }
+        const int order = collator.compare(beforeLabel, afterLabel);
+        QVERIFY2(order < 0 || (order == 0 && before->id < after->id),
+                 qPrintable(beforeLabel + QStringLiteral(" / ") + afterLabel));
     }
 }
 

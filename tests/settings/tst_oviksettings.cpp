@@ -100,6 +100,8 @@ private slots:
     void noStoreKeepsNoPassword();
     void storeMissingAtStartTouchesNoEntryItCouldNotRead();
     void refusedWriteWarns();
+    void storeAskedOnlyOnceNeeded_data();
+    void storeAskedOnlyOnceNeeded();
 
 private:
     std::unique_ptr<OvikSettings> open(PasswordStore *store = nullptr, bool autorun = false)
@@ -616,4 +618,44 @@ void TestOvikSettings::refusedWriteWarns()
 }
 
 QTEST_GUILESS_MAIN(TestOvikSettings)
+
+// Without a saved password in the file the store is not asked at start (it may be a
+// service that has to be started first); the first question about it, the
+// connection dialog or the first save asks it, and finds what it keeps.
+void TestOvikSettings::storeAskedOnlyOnceNeeded_data()
+{
+    QTest::addColumn<QString>("need");
+    QTest::newRow("availability") << QStringLiteral("available");
+    QTest::newRow("connection dialog") << QStringLiteral("dialog");
+    QTest::newRow("save") << QStringLiteral("save");
+}
+
+void TestOvikSettings::storeAskedOnlyOnceNeeded()
+{
+    QFETCH(QString, need);
+    m_store.entries.insert(QStringLiteral("proxy"), QStringLiteral("proxy-secret"));
+    QVERIFY(open()->Save()); // the file of an earlier run, with nothing saved
+    m_store.calls.clear();
+    auto settings = open();
+    QCOMPARE(m_store.calls, QStringList());
+    QCOMPARE(settings->proxySettings.password, QString());
+    QVERIFY(!settings->takePasswordStoreWarning());
+
+    if (need == QLatin1String("available"))
+        QVERIFY(settings->passwordStoreAvailable());
+    else if (need == QLatin1String("dialog"))
+        settings->loadDeferredPasswords();
+    else
+        QVERIFY(settings->Save());
+    QVERIFY(m_store.calls.contains(QStringLiteral("read:proxy")));
+    QCOMPARE(settings->proxySettings.password, QStringLiteral("proxy-secret"));
+    // Asked once, kept afterwards.
+    const qsizetype reads = m_store.calls.count(QStringLiteral("read:proxy"));
+    settings->loadDeferredPasswords();
+    QVERIFY(settings->passwordStoreAvailable());
+    QCOMPARE(m_store.calls.count(QStringLiteral("read:proxy")), reads);
+    // The entry it did not change is still there.
+    QCOMPARE(m_store.entries.value(QStringLiteral("proxy")), QStringLiteral("proxy-secret"));
+}
+
 #include "tst_oviksettings.moc"

@@ -72,6 +72,9 @@ PasswordChangeFlow::Outcome ProgramDialogs::ChangePassword(PasswordChangeFlow &f
 
 void ProgramDialogs::OpenConnectionDialog(QWidget *opener)
 {
+    // The proxy password may still be in the store: start-up leaves it there when
+    // nothing says it is needed.
+    m_settings.loadDeferredPasswords();
     TFormInternetOptions::Execute(m_settings.proxySettings, opener);
 }
 
