@@ -20,9 +20,8 @@
 #include <string>
 #include <sys/select.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
