@@ -1,5 +1,6 @@
 #include "core/codepage.h"
 
+#include <QStringDecoder>
 #include <QTest>
 
 class TestCodePage : public QObject
@@ -11,6 +12,10 @@ private slots:
     void roundTripsWhatThePageHas_data();
     void roundTripsWhatThePageHas();
     void base64();
+    void decodesAsTheConverterDoes_data();
+    void decodesAsTheConverterDoes();
+    void base64AsQtReadsIt_data();
+    void base64AsQtReadsIt();
     void localeChoice_data();
     void localeChoice();
 };
@@ -70,6 +75,63 @@ void TestCodePage::base64()
     QCOMPARE(page.decodeBase64("YQ=="), QStringLiteral("a"));
     QCOMPARE(page.decodeBase64("6Q=="), QStringLiteral("\u00e9"));
     QCOMPARE(page.encodeBase64(QString()), QByteArray());
+}
+
+void TestCodePage::decodesAsTheConverterDoes_data()
+{
+    QTest::addColumn<int>("page");
+    for (int page : {874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258})
+        QTest::addRow("%d", page) << page;
+}
+
+void TestCodePage::decodesAsTheConverterDoes()
+{
+    QFETCH(int, page);
+    const CodePage codePage(page);
+    QStringDecoder converter(QByteArray("windows-" + QByteArray::number(page)).constData(),
+                             QStringConverter::Flag::Stateless);
+    QVERIFY(converter.isValid());
+    // Every byte alone, every byte after every lead byte, and a text of them all:
+    // the page's own table must give what a fresh converter gives.
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte) {
+        const QByteArray one(1, char(byte));
+        QCOMPARE(codePage.decode(one), QString(converter.decode(one)));
+        all += one;
+        for (int second = 0x40; second < 0x100; second += 0x3F) {
+            const QByteArray pair = one + char(second);
+            QCOMPARE(codePage.decode(pair), QString(converter.decode(pair)));
+        }
+    }
+    QCOMPARE(codePage.decode(all), QString(converter.decode(all)));
+    // Again, with the page's converters in use already.
+    QCOMPARE(codePage.decode(all), QString(converter.decode(all)));
+}
+
+void TestCodePage::base64AsQtReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("base64");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("no padding") << QByteArray("YWJj");
+    QTest::newRow("one pad") << QByteArray("YWI=");
+    QTest::newRow("two pads") << QByteArray("YQ==");
+    QTest::newRow("high bytes") << QByteArray("gIH//g==");
+    QTest::newRow("unused bits set") << QByteArray("YR==");
+    QTest::newRow("pad inside") << QByteArray("YQ==YQ==");
+    QTest::newRow("three pads") << QByteArray("Y===");
+    QTest::newRow("short") << QByteArray("YWJ");
+    QTest::newRow("blank inside") << QByteArray("YW Jj");
+    QTest::newRow("url alphabet") << QByteArray("-_-_");
+    QTest::newRow("only padding") << QByteArray("====");
+}
+
+void TestCodePage::base64AsQtReadsIt()
+{
+    QFETCH(QByteArray, base64);
+    for (int page : {1252, 1251, 932}) {
+        const CodePage codePage(page);
+        QCOMPARE(codePage.decodeBase64(base64), codePage.decode(QByteArray::fromBase64(base64)));
+    }
 }
 
 void TestCodePage::localeChoice_data()
