@@ -17,21 +17,33 @@ QString latin1(const char *text)
 }
 } // namespace
 
+FreedesktopNotifications::FreedesktopNotifications(QObject *parent) : QObject(parent) {}
+
 FreedesktopNotifications::FreedesktopNotifications(const QDBusConnection &bus, QObject *parent)
     : QObject(parent), m_bus(bus)
 {
-    // By the well-known name: the bus follows the service when it starts later or
-    // is replaced.
-    m_bus.connect(latin1(serviceName), latin1(objectPath), latin1(interfaceName),
-                  QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
-    m_bus.connect(latin1(serviceName), latin1(objectPath), latin1(interfaceName),
-                  QStringLiteral("NotificationClosed"), this,
-                  SLOT(onNotificationClosed(uint, uint)));
+}
+
+QDBusConnection &FreedesktopNotifications::bus()
+{
+    if (!m_bus)
+        m_bus = QDBusConnection::sessionBus();
+    if (!m_listening && m_bus->isConnected()) {
+        m_listening = true;
+        // By the well-known name: the bus follows the service when it starts later
+        // or is replaced.
+        m_bus->connect(latin1(serviceName), latin1(objectPath), latin1(interfaceName),
+                       QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
+        m_bus->connect(latin1(serviceName), latin1(objectPath), latin1(interfaceName),
+                       QStringLiteral("NotificationClosed"), this,
+                       SLOT(onNotificationClosed(uint, uint)));
+    }
+    return *m_bus;
 }
 
 void FreedesktopNotifications::Notify(qint32 key, const QString &summary, const QString &body)
 {
-    if (!m_bus.isConnected())
+    if (!bus().isConnected())
         return;
     const Notice notice{key, summary, body};
     if (m_capabilities == Capabilities::Known) {
@@ -50,7 +62,7 @@ void FreedesktopNotifications::askCapabilities()
     const QDBusMessage call =
         QDBusMessage::createMethodCall(latin1(serviceName), latin1(objectPath),
                                        latin1(interfaceName), QStringLiteral("GetCapabilities"));
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();
@@ -84,10 +96,9 @@ void FreedesktopNotifications::send(const Notice &notice)
 
     QDBusMessage call = QDBusMessage::createMethodCall(
         latin1(serviceName), latin1(objectPath), latin1(interfaceName), QStringLiteral("Notify"));
-    call << DesktopEntry::name() << m_idByKey.value(notice.key, 0u)
-         << latin1(BuildConfig::iconName) << notice.summary << body << actions << hints
-         << qint32(-1);
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    call << DesktopEntry::name() << m_idByKey.value(notice.key, 0u) << latin1(BuildConfig::iconName)
+         << notice.summary << body << actions << hints << qint32(-1);
+    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
     const qint32 key = notice.key;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, key](QDBusPendingCallWatcher *finished) {

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QObject>
 
+#include <optional>
+
 class FreedesktopNotifications : public QObject, public DesktopNotifications
 {
     Q_OBJECT
@@ -21,8 +23,10 @@ public:
     // The action the service reports when the notification itself is clicked.
     static constexpr char defaultAction[] = "default";
 
-    explicit FreedesktopNotifications(const QDBusConnection &bus = QDBusConnection::sessionBus(),
-                                      QObject *parent = nullptr);
+    // On the session bus, reached when the first notice is posted: most runs post
+    // none, and the start of the program does not wait for the bus.
+    explicit FreedesktopNotifications(QObject *parent = nullptr);
+    FreedesktopNotifications(const QDBusConnection &bus, QObject *parent = nullptr);
 
     void Notify(qint32 key, const QString &summary, const QString &body) override;
     void setActivated(Activated activated) override { m_activated = std::move(activated); }
@@ -43,11 +47,14 @@ private:
         QString body;
     };
 
+    // The bus, connected to the service's signals on first use.
+    QDBusConnection &bus();
     void askCapabilities();
     void send(const Notice &notice);
     void forget(uint id);
 
-    QDBusConnection m_bus;
+    std::optional<QDBusConnection> m_bus;
+    bool m_listening = false;
     enum class Capabilities { Unknown, Asking, Known };
     Capabilities m_capabilities = Capabilities::Unknown;
     bool m_actions = false;

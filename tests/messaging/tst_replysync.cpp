@@ -15,7 +15,7 @@ const QString labels = QStringLiteral("labels");
 const QString balloon = QStringLiteral("balloon:") + MessageText::ConnectionProblemsTitle +
                         QLatin1Char('|') + MessageText::Connection;
 
-QString notice(QLatin1String text)
+QString notice(const QString &text)
 {
     return QStringLiteral("notice:") + text;
 }

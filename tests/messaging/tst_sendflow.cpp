@@ -16,7 +16,7 @@ const QString busyBalance = QStringLiteral("text:") + MessageText::BusyBalance;
 const QString hide = QStringLiteral("hide");
 const QString reSignIn = QStringLiteral("resignin");
 
-QString notice(QLatin1String text)
+QString notice(const QString &text)
 {
     return QStringLiteral("notice:") + text;
 }

@@ -187,7 +187,7 @@ void TestPasswordChangeFlow::results_data()
     const QString busy = QStringLiteral("busy:") + MessageText::BusyChangingPassword;
     const QString hide = QStringLiteral("hide");
     const QString reSignIn = QStringLiteral("resignin");
-    const auto notice = [](QLatin1String text) { return QStringLiteral("notice:") + text; };
+    const auto notice = [](const QString &text) { return QStringLiteral("notice:") + text; };
     const QStringList signedInAgain{QStringLiteral("sign-in window")};
     const QStringList closed{QStringLiteral("sign-in window"),
                              QStringLiteral("main window closed")};

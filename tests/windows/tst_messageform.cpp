@@ -32,7 +32,7 @@ static int widestLine(const QFontMetrics &metrics, const QString &text)
 }
 
 // Every notice the program shows for a command's result.
-static const QLatin1String notices[] = {
+static const MessageText::Entry notices[] = {
     MessageText::LostSession,         MessageText::Connection,
     MessageText::Suspended,           MessageText::WrongPassword,
     MessageText::RepliesDisabled,     MessageText::MessageSent,
@@ -59,8 +59,8 @@ void TestMessageForm::widthFollowsLongestLine()
     box.setMessage(text);
     if (longest) {
         const QFontMetrics metrics = box.label()->fontMetrics();
-        for (const QLatin1String notice : notices)
-            QVERIFY2(widestLine(metrics, notice) <= widestLine(metrics, text), notice.data());
+        for (const MessageText::Entry &notice : notices)
+            QVERIFY2(widestLine(metrics, notice) <= widestLine(metrics, text), notice.source);
     }
     QVERIFY(box.label()->width() >= widestLine(box.label()->fontMetrics(), text));
     QCOMPARE(box.width(), std::max(200, box.label()->width() + 32));
