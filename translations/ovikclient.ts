@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" sourcelanguage="en">
 <context>
+    <name>AccessibleContactNode</name>
+    <message>
+        <source>unread reply</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AddressBookEditing</name>
     <message>
         <source>&amp;Add new contact...</source>
@@ -382,6 +389,10 @@ move to group.</source>
     </message>
     <message>
         <source>Show &apos;Message not sent&apos; window popup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Synchronize replies every, minutes</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1067,6 +1078,13 @@ Increase your sms balance.</source>
     </message>
     <message>
         <source>&amp;OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TRichEditURL</name>
+    <message>
+        <source>Conversation</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
