@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
+
 class TestMessageForm : public QObject
 {
     Q_OBJECT
@@ -77,9 +79,12 @@ void TestMessageForm::twoLineMessageMakesTwoLineLabel()
     one.setMessage(QStringLiteral("Your sms limit has finished."));
     TMessageForm two;
     two.setMessage(MessageText::SmsLimitOut);
+    // One line taller: the line spacing, give or take the pixel a face's fractional
+    // ascent and descent round to.
     const int lineHeight = two.label()->fontMetrics().lineSpacing();
-    QCOMPARE(two.label()->height() - one.label()->height(), lineHeight);
-    QCOMPARE(two.height() - one.height(), lineHeight);
+    const int grown = two.label()->height() - one.label()->height();
+    QVERIFY2(std::abs(grown - lineHeight) <= 1, qPrintable(QString::number(grown)));
+    QCOMPARE(two.height() - one.height(), grown);
     // As wide as the longer line, not as both lines side by side.
     const QFontMetrics metrics = two.label()->fontMetrics();
     QVERIFY(two.label()->width() < metrics.horizontalAdvance(QString(MessageText::SmsLimitOut)));

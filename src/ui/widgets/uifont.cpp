@@ -6,6 +6,10 @@
 QFont UiFont::tahoma(int pointSize)
 {
     QFont font(QStringLiteral("Tahoma"));
+    // Without Tahoma, a face with Arial's widths keeps every caption inside the room
+    // the layout gives it; the usual sans-serif fallback runs a tenth wider.
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelsAt96Dpi(pointSize));
     return font;

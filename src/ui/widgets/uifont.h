@@ -1,6 +1,6 @@
 #pragma once
 // The program's fonts: Tahoma at the pixel sizes it has at 96 dpi, falling back to the
-// system sans-serif face where Tahoma is not installed.
+// Arial-wide Liberation Sans, then the system sans-serif face, where Tahoma is not installed.
 
 #include <QFont>
 
