@@ -1,6 +1,7 @@
 #include "gifcontrol.h"
 
 #include "ui/widgets/accessiblefactory.h"
+#include "ui/widgets/activationkey.h"
 
 #include <QIODevice>
 #include <QKeyEvent>
@@ -105,9 +106,7 @@ void GIFControl::mouseReleaseEvent(QMouseEvent *e)
 
 void GIFControl::keyPressEvent(QKeyEvent *e)
 {
-    const int key = e->key();
-    if (e->modifiers() == Qt::NoModifier &&
-        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    if (IsActivationKey(e)) {
         e->accept();
         emit clicked();
         return;

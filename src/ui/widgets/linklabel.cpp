@@ -1,6 +1,7 @@
 #include "ui/widgets/linklabel.h"
 
 #include "ui/widgets/accessiblefactory.h"
+#include "ui/widgets/activationkey.h"
 #include "ui/widgets/uicolors.h"
 
 #include <QKeyEvent>
@@ -52,9 +53,7 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *e)
 
 void LinkLabel::keyPressEvent(QKeyEvent *e)
 {
-    const int key = e->key();
-    if (e->modifiers() == Qt::NoModifier &&
-        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    if (IsActivationKey(e)) {
         e->accept();
         emit clicked();
         return;
