@@ -110,30 +110,19 @@ void TestTranslationTemplate::shownTextsAreMarkedUnchanged_data()
 {
     QTest::addColumn<QString>("text");
     for (const char *text :
-         {"Enable sound notifications",
-          "Are you sure you want to exit OvikClient?",
-          "Exit OvikClient?",
-          "Show OvikClient",
-          "Exit OvikClient",
-          "About OvikClient",
-          "Message Center",
-          "Control Panel",
-          "Receiving replies...",
-          "Connection Problems",
-          "  Check user(s) to send SMS",
-          "Search:",
-          "&Presets",
-          "Select All",
-          "Clear Selection",
-          "Load...",
-          "(Plus Only)",
+         {"Enable sound notifications", "Are you sure you want to exit OvikClient?",
+          "Exit OvikClient?", "Show OvikClient", "Exit OvikClient", "About OvikClient",
+          "Message Center", "Control Panel", "Receiving replies...", "Connection Problems",
+          "  Check user(s) to send SMS", "Search:", "&Presets", "Select All", "Clear Selection",
+          "Load...", "(Plus Only)",
+          // One text, written in three pieces.
+          // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
           "Once logged in, add and select contacts to send your "
           "message to. Send your message! Contacts can reply by including your username in "
           "their message: @username",
           "Complete all fields and click \"Register\" or \"Sign In\" to continue.",
           "Use SHIFT or CTRL keys to select\nmultiple contacts to delete or\nmove to group.",
-          "Show 'Lost connection' window popup",
-          "Presets list is emptry.",
+          "Show 'Lost connection' window popup", "Presets list is emptry.",
           "Your sms limit has finished.\nIncrease your sms balance."})
         QTest::newRow(text) << QString::fromUtf8(text);
 }

@@ -63,7 +63,7 @@ QImage GIFControl::composedPicture() const
         return {};
     // Format_RGB32 is 0xFFRRGGBB, the form the picture is kept in.
     return QImage(reinterpret_cast<const uchar *>(m_animation.pixels()), m_animation.width(),
-                  m_animation.height(), m_animation.width() * 4, QImage::Format_RGB32)
+                  m_animation.height(), qsizetype{m_animation.width()} * 4, QImage::Format_RGB32)
         .copy();
 }
 
@@ -84,7 +84,8 @@ void GIFControl::paintEvent(QPaintEvent *)
     if (!m_animation.isLoaded() || m_animation.width() == 0 || m_animation.height() == 0)
         return;
     const QImage picture(reinterpret_cast<const uchar *>(m_animation.pixels()), m_animation.width(),
-                         m_animation.height(), m_animation.width() * 4, QImage::Format_RGB32);
+                         m_animation.height(), qsizetype{m_animation.width()} * 4,
+                         QImage::Format_RGB32);
     QPainter painter(this);
     painter.drawImage(QRect(0, 0, width(), height()), picture);
 }
