@@ -15,8 +15,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QStringList lines = SplitAnswerLines(text);
+    const QStringList lines =
+        SplitAnswerLines(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
 
     Session session;
     session.codePage = CodePage(1252);

@@ -3,6 +3,7 @@
 #include "addressbook/addressbookeditor.h"
 #include "addressbook/contactfiledialogs.h"
 #include "addressbook/contacttreemodel.h"
+#include "core/backgroundwork.h"
 #include "core/countrydata.h"
 #include "core/safefile.h"
 #include "core/session.h"
@@ -39,6 +40,28 @@ QString nothingToImport()
 // Sorting a big tree after every one of thousands of new contacts would take longer
 // than the commands; the tree is put in order this often, and at the end.
 constexpr qint64 sortIntervalMs = 250;
+
+struct FileRead {
+    bool opened = false;
+    ContactListFile::ReadResult read;
+};
+
+// Touches nothing but its arguments, so it may run on a worker thread.
+FileRead readFile(const QString &path, ContactListFile::Format format, const CodePage &codePage)
+{
+    FileRead result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return result;
+    result.opened = true;
+    result.read = format == ContactListFile::Format::Xml
+                      ? ContactListFile::ReadXml(bytes)
+                      : ContactListFile::ReadCsv(bytes, codePage);
+    return result;
+}
 
 } // namespace
 
@@ -118,21 +141,15 @@ void ContactListTransfer::Import(QObject *owner, ContactListFile::Format format,
     const QString path = m_dialogs->ChooseImportFile(format);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A file of a hundred thousand contacts takes a good part of a second to read;
+    // the window keeps painting meanwhile.
+    const FileRead fileRead = RunInBackground(
+        [path, format, codePage = m_session.codePage] { return readFile(path, format, codePage); });
+    if (!fileRead.opened) {
         m_dialogs->ShowFileError(owner, importCaption(), cannotRead());
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_dialogs->ShowFileError(owner, importCaption(), cannotRead());
-        return;
-    }
-    file.close();
-    const ContactListFile::ReadResult read =
-        format == ContactListFile::Format::Xml
-            ? ContactListFile::ReadXml(bytes)
-            : ContactListFile::ReadCsv(bytes, m_session.codePage);
+    const ContactListFile::ReadResult &read = fileRead.read;
     if (!read.ok()) {
         m_dialogs->ShowFileError(owner, importCaption(), read.error);
         return;

@@ -10,6 +10,8 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 
+#include <algorithm>
+
 CommandChannel::CommandChannel(Session &session, Config config, QObject *parent)
     : QObject(parent), m_session(session), m_config(std::move(config))
 {
@@ -91,7 +93,7 @@ void CommandChannel::readAnswer(QNetworkReply *reply, QueueProcessorCommand &com
         command.lines.clear();
         return;
     }
-    QStringList lines = SplitAnswerLines(QString::fromUtf8(reply->readAll()));
+    QStringList lines = SplitAnswerLines(reply->readAll());
     command.result = lines.isEmpty() ? QString() : lines.takeFirst();
     command.lines = lines;
 }
@@ -119,21 +121,26 @@ void CommandChannel::ProcessCommand(QueueProcessorCommand &command)
         m_session.CommandBusy = false;
 }
 
-QStringList SplitAnswerLines(const QString &text)
+QStringList SplitAnswerLines(QByteArrayView utf8)
 {
+    // Line ends are plain ASCII bytes that never occur inside a UTF-8 sequence, so
+    // cutting the bytes first and decoding each line gives the same text as decoding
+    // the whole, without making the whole answer into one big text first. Counting
+    // the breaks first makes the list once at its final size.
+    const char *const begin = utf8.data();
+    const char *const end = begin + utf8.size();
+    const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
     QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
+    lines.reserve(std::count_if(begin, end, isBreak) + 1);
+    const char *start = begin;
+    for (const char *at = std::find_if(start, end, isBreak); at != end;
+         at = std::find_if(start, end, isBreak)) {
+        lines.append(QString::fromUtf8(start, at - start));
+        if (*at == '\r' && at + 1 != end && at[1] == '\n')
+            ++at;
+        start = at + 1;
     }
-    if (start < n)
-        lines << text.mid(start);
+    if (start != end)
+        lines.append(QString::fromUtf8(start, end - start));
     return lines;
 }

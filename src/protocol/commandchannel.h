@@ -5,6 +5,7 @@
 
 #include "protocol/queueprocessorcommand.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
@@ -65,6 +66,6 @@ private:
     int m_inFlight = 0;
 };
 
-// Cuts an answer into lines at CR LF, CR or LF; a break at the very end makes no
-// extra empty line.
-QStringList SplitAnswerLines(const QString &text);
+// Cuts a UTF-8 answer into lines at CR LF, CR or LF; a break at the very end makes
+// no extra empty line.
+QStringList SplitAnswerLines(QByteArrayView utf8);

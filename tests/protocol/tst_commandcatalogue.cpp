@@ -2,6 +2,7 @@
 #include "protocol/commandcatalogue.h"
 #include "protocol/commandchannel.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -23,6 +24,7 @@ private slots:
     void idForms();
     void answerLines_data();
     void answerLines();
+    void brokenUtf8StaysInItsLine();
 
 private:
     std::unique_ptr<Session> m_session;
@@ -164,13 +166,29 @@ void TestCommandCatalogue::answerLines_data()
     QTest::newRow("empty") << QString() << QStringList{};
     QTest::newRow("tabs kept") << QStringLiteral("E_OK\n1\t2\t\t")
                                << QStringList{QStringLiteral("E_OK"), QStringLiteral("1\t2\t\t")};
+    QTest::newRow("utf-8 on both sides of a break")
+        << QStringLiteral("E_OK\r\n\u00c5se\t\u0416\r\n\U0001F600")
+        << QStringList{QStringLiteral("E_OK"), QStringLiteral("\u00c5se\t\u0416"),
+                       QStringLiteral("\U0001F600")};
 }
 
 void TestCommandCatalogue::answerLines()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
-    QCOMPARE(SplitAnswerLines(text), lines);
+    QCOMPARE(SplitAnswerLines(text.toUtf8()), lines);
+}
+
+// A cut UTF-8 sequence right before a line end is one replacement character in its
+// own line, as it is when the whole answer is decoded at once.
+void TestCommandCatalogue::brokenUtf8StaysInItsLine()
+{
+    const QByteArray answer = QByteArrayLiteral("E_OK\r\nab\xd0\r\n\xe2\x82\nz");
+    const QStringList whole =
+        QString::fromUtf8(answer).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    QCOMPARE(SplitAnswerLines(answer), whole);
+    QCOMPARE(whole.size(), 4);
+    QCOMPARE(whole.at(1), QStringLiteral("ab\ufffd"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandCatalogue)
