@@ -10,7 +10,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 #include <utility>
 
@@ -38,6 +37,21 @@ void setTickBits(ContactData &record, qint32 bits)
     record.nodeFlags = (record.nodeFlags & ~TickBits) | bits;
 }
 
+// The records lie one by one on the heap: asking for the ones a walk comes to next
+// lets the memory work on several at once.
+constexpr size_t PrefetchDistance = 8;
+
+void prefetchRecord(const ContactData *record)
+{
+#if defined(__GNUC__)
+    const char *bytes = reinterpret_cast<const char *>(record);
+    for (size_t offset = 0; offset < sizeof(ContactData); offset += 64)
+        __builtin_prefetch(bytes + offset);
+#else
+    Q_UNUSED(record);
+#endif
+}
+
 // Whether needle occurs in haystack, code unit for code unit: names are short, and
 // a plain loop beats the general search on them.
 bool occursIn(QStringView haystack, QStringView needle)
@@ -49,10 +63,15 @@ bool occursIn(QStringView haystack, QStringView needle)
         return true;
     const char16_t first = needle.front().unicode();
     const char16_t *hay = haystack.utf16();
-    const char16_t *rest = needle.utf16() + 1;
-    const size_t restBytes = size_t(needle.size() - 1) * sizeof(char16_t);
+    const char16_t *rest = needle.utf16();
+    const qsizetype length = needle.size();
     for (qsizetype i = 0; i <= last; ++i) {
-        if (hay[i] == first && std::memcmp(hay + i + 1, rest, restBytes) == 0)
+        if (hay[i] != first)
+            continue;
+        qsizetype j = 1;
+        while (j < length && hay[i + j] == rest[j])
+            ++j;
+        if (j == length)
             return true;
     }
     return false;
@@ -303,7 +322,8 @@ void ContactTreeModel::dropNodes()
 // The entries of the table that no longer fit their record, with copies of what
 // a new entry is made from, so that the work can go to another thread.
 std::vector<ContactTreeModel::StaleEntry>
-ContactTreeModel::staleEntries(const SortTable &table, const KeyedList<ContactData> &list)
+ContactTreeModel::staleEntries(const SortTable &table, const KeyedList<ContactData> &list,
+                               const RecordSeen &seen)
 {
     // Most texts are the very ones the entry copied: telling that needs no look at
     // the characters, which lie all over the heap.
@@ -313,7 +333,11 @@ ContactTreeModel::staleEntries(const SortTable &table, const KeyedList<ContactDa
     std::vector<StaleEntry> stale;
     const auto count = size_t(list.size());
     for (size_t i = 0; i < count; ++i) {
+        if (i + PrefetchDistance < count)
+            prefetchRecord(list.recordAt(qsizetype(i + PrefetchDistance)));
         const ContactData &record = *list.recordAt(qsizetype(i));
+        if (seen)
+            seen(i, record);
         // A named record's label is its name: no need to make it for the check.
         const bool labelIsName = record.isGroup || !record.name.isEmpty();
         if (i < table.entries.size()) {
@@ -360,9 +384,9 @@ ContactTreeModel::SortTable ContactTreeModel::remadeTable(SortTable table, size_
 
 std::optional<ContactTreeModel::SortTable>
 ContactTreeModel::updatedTable(const SortTable &table, const KeyedList<ContactData> &list,
-                               bool mayWait, bool &waited) const
+                               bool mayWait, bool &waited, const RecordSeen &seen) const
 {
-    std::vector<StaleEntry> stale = staleEntries(table, list);
+    std::vector<StaleEntry> stale = staleEntries(table, list, seen);
     const auto count = size_t(list.size());
     if (stale.empty() && table.entries.size() == count)
         return std::nullopt;
@@ -380,9 +404,16 @@ void ContactTreeModel::prepareSortTables()
 {
     bool waited = false;
     m_pendingGroupKeys = updatedTable(m_groupKeys, m_session.GroupsByParent, true, waited);
-    m_pendingContactKeys = updatedTable(m_contactKeys, m_session.ContactList, true, waited);
+    // One walk over the contacts both checks the table and reads what the rebuild
+    // needs of each record: they lie all over memory.
+    m_slotsScanned = m_slotsValid && m_placed.size() == size_t(m_session.ContactList.size());
+    m_pendingContactKeys = updatedTable(
+        m_contactKeys, m_session.ContactList, true, waited,
+        [this](size_t position, const ContactData &record) { noteContact(position, record); });
     // Whatever ran meanwhile may have changed the lists again.
     m_pendingNeedsCheck = waited;
+    if (waited)
+        m_slotsScanned = false;
 }
 
 void ContactTreeModel::installSortTables()
@@ -392,6 +423,7 @@ void ContactTreeModel::installSortTables()
     if (m_pendingContactKeys) {
         m_contactKeys = std::move(*m_pendingContactKeys);
         m_slotsValid = false;
+        m_slotsScanned = false;
     }
     m_pendingGroupKeys.reset();
     m_pendingContactKeys.reset();
@@ -426,6 +458,8 @@ void ContactTreeModel::layoutContacts()
     laidOut.reserve(count);
     m_placed.assign(count, Placed{});
     m_runs.clear();
+    m_slotTexts.clear();
+    m_slotTexts.reserve(count);
     m_searchText.clear();
     for (size_t k = 0; k < count; ++k) {
         const auto [parentId, i] = byGroup[k];
@@ -437,9 +471,9 @@ void ContactTreeModel::layoutContacts()
         slot.label.key = entry.label.key;
         slot.record = record;
         slot.parentId = parentId;
-        slot.textStart = quint32(m_searchText.size());
-        slot.nameLength = quint32(entry.lowerName.size());
-        slot.phoneLength = quint32(entry.phone.size());
+        m_slotTexts.push_back(SearchText{quint32(m_searchText.size()),
+                                         quint32(entry.lowerName.size()),
+                                         quint32(entry.phone.size())});
         m_searchText.insert(m_searchText.end(), entry.lowerName.utf16(),
                             entry.lowerName.utf16() + entry.lowerName.size());
         m_searchText.insert(m_searchText.end(), entry.phone.utf16(),
@@ -462,23 +496,31 @@ bool ContactTreeModel::scanContacts()
 {
     const KeyedList<ContactData> &contacts = m_session.ContactList;
     const auto count = size_t(contacts.size());
-    if (count != m_placed.size())
-        return false;
-    for (size_t i = 0; i < count; ++i) {
-        const ContactData *record = contacts.recordAt(qsizetype(i));
-        const Placed &placed = m_placed[i];
-        if (placed.record != record || placed.parentId != record->parentId)
-            return false;
-        m_slotState[placed.slot] =
-            quint8((record->nodeFlags & TickBits) | (record->hasUnread ? UnreadState : 0));
+    m_slotsScanned = count == m_placed.size();
+    for (size_t i = 0; i < count && m_slotsScanned; ++i)
+        noteContact(i, *contacts.recordAt(qsizetype(i)));
+    return std::exchange(m_slotsScanned, false);
+}
+
+// One step of a scan: clears m_slotsScanned when the record is not the one its slot
+// was made from.
+void ContactTreeModel::noteContact(size_t position, const ContactData &record)
+{
+    if (!m_slotsScanned)
+        return;
+    const Placed &placed = m_placed[position];
+    if (placed.record != &record || placed.parentId != record.parentId) {
+        m_slotsScanned = false;
+        return;
     }
-    return true;
+    m_slotState[placed.slot] =
+        quint8((record.nodeFlags & TickBits) | (record.hasUnread ? UnreadState : 0));
 }
 
 bool ContactTreeModel::slotMatches(quint32 slot) const
 {
-    const Slot &s = m_slots[slot];
-    const char16_t *text = m_searchText.data() + s.textStart;
+    const SearchText &s = m_slotTexts[slot];
+    const char16_t *text = m_searchText.data() + s.start;
     return occursIn(QStringView(text, s.nameLength), m_filter) ||
            phoneMatches(QStringView(text + s.nameLength, s.phoneLength), m_filter);
 }
@@ -518,7 +560,7 @@ QModelIndex ContactTreeModel::buildNodes()
     static_assert(alignof(Node) > ContactTag);
     const KeyedList<ContactData> &groups = m_session.GroupsByParent;
     installSortTables();
-    if (!m_slotsValid || !scanContacts()) {
+    if (!m_slotsValid || !(std::exchange(m_slotsScanned, false) || scanContacts())) {
         layoutContacts();
         scanContacts();
     }

@@ -229,7 +229,10 @@ private:
         Label label;
         ContactData *record = nullptr;
         qint32 parentId = 0;
-        quint32 textStart = 0; // the lower-case name, then the phone, in m_searchText
+    };
+    // Where a slot's lower-case name, then its phone, lie in m_searchText.
+    struct SearchText {
+        quint32 start = 0;
         quint32 nameLength = 0;
         quint32 phoneLength = 0;
     };
@@ -246,18 +249,22 @@ private:
         quint32 end = 0;
     };
 
+    // Called with each list position and its record as the check comes by.
+    using RecordSeen = std::function<void(size_t, const ContactData &)>;
     static std::vector<StaleEntry> staleEntries(const SortTable &table,
-                                                const KeyedList<ContactData> &list);
+                                                const KeyedList<ContactData> &list,
+                                                const RecordSeen &seen);
     static SortTable remadeTable(SortTable table, size_t count,
                                  const std::vector<StaleEntry> &stale, const QCollator &like);
     // The table made to fit the list, or none when it fits already. With mayWait a
     // big change is worked out on a worker thread while events go on (waited).
     std::optional<SortTable> updatedTable(const SortTable &table,
                                           const KeyedList<ContactData> &list, bool mayWait,
-                                          bool &waited) const;
+                                          bool &waited, const RecordSeen &seen = {}) const;
     void prepareSortTables();
     void installSortTables();
     void layoutContacts();
+    void noteContact(size_t position, const ContactData &record);
     bool scanContacts();
     bool slotMatches(quint32 slot) const;
     void matchContacts();
@@ -299,10 +306,14 @@ private:
     std::vector<Slot> m_slots;
     std::vector<Placed> m_placed;
     std::vector<Run> m_runs;
+    std::vector<SearchText> m_slotTexts;
     std::vector<char16_t> m_searchText;
     // Per slot, as the rebuild found the record: unread, and its tick bits.
     std::vector<quint8> m_slotState;
     bool m_slotsValid = false;
+    // The check of the sort table before this rebuild found every record where the
+    // slots have it, and took its state.
+    bool m_slotsScanned = false;
     // The slots (ascending) that the filter m_matchFilter matched at the last
     // rebuild, whether or not their group is shown.
     std::vector<quint32> m_matches;
