@@ -333,8 +333,8 @@ ContactTreeModel::staleEntries(const SortTable &table, const KeyedList<ContactDa
     std::vector<StaleEntry> stale;
     const auto count = size_t(list.size());
     for (size_t i = 0; i < count; ++i) {
-        if (i + PrefetchDistance < count)
-            prefetchRecord(list.recordAt(qsizetype(i + PrefetchDistance)));
+        if (const size_t ahead = i + PrefetchDistance; ahead < count)
+            prefetchRecord(list.recordAt(qsizetype(ahead)));
         const ContactData &record = *list.recordAt(qsizetype(i));
         if (seen)
             seen(i, record);
