@@ -454,8 +454,10 @@ void ContactTreeModel::layoutContacts()
     std::stable_sort(byGroup.begin(), byGroup.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
 
-    std::vector<Slot> laidOut;
-    laidOut.reserve(count);
+    std::vector<Label> labels;
+    labels.reserve(count);
+    m_slotRecords.clear();
+    m_slotRecords.reserve(count);
     m_placed.assign(count, Placed{});
     m_runs.clear();
     m_slotTexts.clear();
@@ -465,12 +467,10 @@ void ContactTreeModel::layoutContacts()
         const auto [parentId, i] = byGroup[k];
         const SortEntry &entry = m_contactKeys.entries[size_t(i)];
         ContactData *record = contacts.recordAt(i);
-        Slot &slot = laidOut.emplace_back();
         // A copy, not a share: the copies lie in display order on the heap.
-        slot.label.text = QString(entry.label.text.constData(), entry.label.text.size());
-        slot.label.key = entry.label.key;
-        slot.record = record;
-        slot.parentId = parentId;
+        labels.push_back(
+            Label{QString(entry.label.text.constData(), entry.label.text.size()), entry.label.key});
+        m_slotRecords.push_back(record);
         m_slotTexts.push_back(SearchText{quint32(m_searchText.size()),
                                          quint32(entry.lowerName.size()),
                                          quint32(entry.phone.size())});
@@ -483,7 +483,7 @@ void ContactTreeModel::layoutContacts()
             m_runs.push_back(Run{parentId, quint32(k), quint32(k)});
         m_runs.back().end = quint32(k + 1);
     }
-    m_slots = std::move(laidOut);
+    m_slotLabels = std::move(labels);
     m_slotState.assign(count, 0);
     m_slotsValid = true;
     m_matchesValid = false;
@@ -529,7 +529,7 @@ bool ContactTreeModel::slotMatches(quint32 slot) const
 // one can only match fewer contacts: it looks only at the previous matches.
 void ContactTreeModel::matchContacts()
 {
-    const auto count = quint32(m_slots.size());
+    const auto count = quint32(m_slotRecords.size());
     std::vector<quint32> &matched = m_matchScratch;
     matched.clear();
     if (m_filter.isEmpty()) {
@@ -635,8 +635,7 @@ QModelIndex ContactTreeModel::buildNodes()
             for (size_t k = begin; k < end; ++k) {
                 const quint32 slot = matches[k];
                 if (bool(m_slotState[slot] & UnreadState) == unreadOnes) {
-                    Slot &s = m_slots[slot];
-                    children.push_back(Child{s.record, &s.label, nullptr});
+                    children.push_back(Child{m_slotRecords[slot], &m_slotLabels[slot], nullptr});
                 }
             }
         };

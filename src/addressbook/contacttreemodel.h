@@ -221,15 +221,10 @@ private:
         ContactData *record = nullptr;
         explicit operator bool() const { return record != nullptr; }
     };
-    // The contacts as the empty filter shows them: by group, then in label order,
-    // with labels and search text made in that order so that building and reading
-    // the tree walk memory forwards. Made again when the sort table or a contact's
-    // group changed.
-    struct Slot {
-        Label label;
-        ContactData *record = nullptr;
-        qint32 parentId = 0;
-    };
+    // The contacts as the empty filter shows them (slots): by group, then in label
+    // order, with labels, records and search text each in a list of that order, so
+    // that building and reading the tree walk memory forwards. Made again when the
+    // sort table or a contact's group changed.
     // Where a slot's lower-case name, then its phone, lie in m_searchText.
     struct SearchText {
         quint32 start = 0;
@@ -303,7 +298,8 @@ private:
     QString m_filter;
     SortTable m_groupKeys;
     SortTable m_contactKeys;
-    std::vector<Slot> m_slots;
+    std::vector<Label> m_slotLabels; // copies made in slot order, so they lie in it
+    std::vector<ContactData *> m_slotRecords;
     std::vector<Placed> m_placed;
     std::vector<Run> m_runs;
     std::vector<SearchText> m_slotTexts;
