@@ -41,15 +41,36 @@ void setTickBits(ContactData &record, qint32 bits)
 // lets the memory work on several at once.
 constexpr size_t PrefetchDistance = 8;
 
-void prefetchRecord(const ContactData *record)
+void prefetch(const void *address)
 {
 #if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
+void prefetchRecord(const ContactData *record)
+{
     const char *bytes = reinterpret_cast<const char *>(record);
     for (size_t offset = 0; offset < sizeof(ContactData); offset += 64)
-        __builtin_prefetch(bytes + offset);
-#else
-    Q_UNUSED(record);
-#endif
+        prefetch(bytes + offset);
+}
+
+// The sort entries and their texts, which a layout visits in label order.
+template <class Entry, class ListEntry>
+void prefetchEntry(const Entry *entry, const ListEntry *listEntry)
+{
+    prefetch(entry);
+    prefetch(reinterpret_cast<const char *>(entry) + sizeof(Entry) - 1);
+    prefetch(listEntry);
+}
+
+template <class Entry> void prefetchTexts(const Entry &entry)
+{
+    prefetch(entry.label.text.constData());
+    prefetch(entry.lowerName.constData());
+    prefetch(entry.phone.constData());
 }
 
 // Whether needle occurs in haystack, code unit for code unit: names are short, and
@@ -447,29 +468,54 @@ void ContactTreeModel::layoutContacts()
 {
     const KeyedList<ContactData> &contacts = m_session.ContactList;
     const size_t count = m_contactKeys.order.size();
-    std::vector<std::pair<qint32, qsizetype>> byGroup;
+    // The groups read in list order, the records' order in memory.
+    std::vector<qint32> parentOf(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (const size_t ahead = i + PrefetchDistance; ahead < count)
+            prefetchRecord(contacts.recordAt(qsizetype(ahead)));
+        parentOf[i] = contacts.recordAt(qsizetype(i))->parentId;
+    }
+    // A group and a place in label order make one number; sorted, those keep each
+    // group's contacts in label order.
+    std::vector<quint64> byGroup;
     byGroup.reserve(count);
-    for (const qsizetype i : m_contactKeys.order)
-        byGroup.emplace_back(contacts.recordAt(i)->parentId, i);
-    std::stable_sort(byGroup.begin(), byGroup.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t rank = 0; rank < count; ++rank) {
+        const quint32 group = quint32(parentOf[size_t(m_contactKeys.order[rank])]) ^ 0x80000000u;
+        byGroup.push_back(quint64(group) << 32 | rank);
+    }
+    std::sort(byGroup.begin(), byGroup.end());
+    const auto positionAt = [&](size_t k) {
+        return size_t(m_contactKeys.order[size_t(byGroup[k] & 0xffffffffu)]);
+    };
 
     std::vector<Label> labels;
     labels.reserve(count);
     m_slotRecords.clear();
     m_slotRecords.reserve(count);
+    m_slotPositions.clear();
+    m_slotPositions.reserve(count);
     m_placed.assign(count, Placed{});
     m_runs.clear();
     m_slotTexts.clear();
     m_slotTexts.reserve(count);
     m_searchText.clear();
     for (size_t k = 0; k < count; ++k) {
-        const auto [parentId, i] = byGroup[k];
-        const SortEntry &entry = m_contactKeys.entries[size_t(i)];
-        ContactData *record = contacts.recordAt(i);
+        // The entries come in no order of memory: ask for them, then for their texts,
+        // some steps ahead.
+        if (const size_t ahead = k + 2 * PrefetchDistance; ahead < count) {
+            const size_t position = positionAt(ahead);
+            prefetchEntry(&m_contactKeys.entries[position], &contacts.at(qsizetype(position)));
+        }
+        if (const size_t ahead = k + PrefetchDistance; ahead < count)
+            prefetchTexts(m_contactKeys.entries[positionAt(ahead)]);
+        const size_t i = positionAt(k);
+        const qint32 parentId = parentOf[i];
+        const SortEntry &entry = m_contactKeys.entries[i];
+        ContactData *record = contacts.recordAt(qsizetype(i));
         // A copy, not a share: the copies lie in display order on the heap.
         labels.push_back(
-            Label{QString(entry.label.text.constData(), entry.label.text.size()), entry.label.key});
+            Label{QString(entry.label.text.constData(), entry.label.text.size()), std::nullopt});
+        m_slotPositions.push_back(quint32(i));
         m_slotRecords.push_back(record);
         m_slotTexts.push_back(SearchText{quint32(m_searchText.size()),
                                          quint32(entry.lowerName.size()),
@@ -478,7 +524,7 @@ void ContactTreeModel::layoutContacts()
                             entry.lowerName.utf16() + entry.lowerName.size());
         m_searchText.insert(m_searchText.end(), entry.phone.utf16(),
                             entry.phone.utf16() + entry.phone.size());
-        m_placed[size_t(i)] = Placed{record, parentId, quint32(k)};
+        m_placed[i] = Placed{record, parentId, quint32(k)};
         if (m_runs.empty() || m_runs.back().parentId != parentId)
             m_runs.push_back(Run{parentId, quint32(k), quint32(k)});
         m_runs.back().end = quint32(k + 1);
@@ -831,11 +877,27 @@ bool ContactTreeModel::TreeCompare(const Child &left, const Child &right) const
         return !a.isGroup;
     if (!a.isGroup && a.hasUnread != b.hasUnread)
         return a.hasUnread;
-    const Label &l = *left.label;
-    const Label &r = *right.label;
-    if (l.key && r.key)
-        return l.key->compare(*r.key) < 0;
-    return m_collator.compare(l.text, r.text) < 0;
+    const QCollatorSortKey *l = keyOf(left.label);
+    const QCollatorSortKey *r = keyOf(right.label);
+    if (l && r)
+        return l->compare(*r) < 0;
+    return m_collator.compare(left.label->text, right.label->text) < 0;
+}
+
+// A slot's label leaves its key in the sort table: copying it for every slot would
+// touch every key in memory each time the slots are made.
+const QCollatorSortKey *ContactTreeModel::keyOf(const Label *label) const
+{
+    if (label->key)
+        return &*label->key;
+    const std::less<const Label *> before;
+    if (m_slotLabels.empty() || before(label, m_slotLabels.data()) ||
+        !before(label, m_slotLabels.data() + m_slotLabels.size())) {
+        return nullptr;
+    }
+    const SortEntry &entry =
+        m_contactKeys.entries[m_slotPositions[size_t(label - m_slotLabels.data())]];
+    return entry.label.key ? &*entry.label.key : nullptr;
 }
 
 void ContactTreeModel::sortChildren(Node *parent)

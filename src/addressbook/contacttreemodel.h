@@ -281,6 +281,7 @@ private:
     void recordsChanged();
     void imageChanged(const QModelIndex &first, const QModelIndex &last);
     bool TreeCompare(const Child &left, const Child &right) const;
+    const QCollatorSortKey *keyOf(const Label *label) const;
     QString hintText(const Ref &ref) const;
     UserSettings *currentUser() const;
 
@@ -300,6 +301,7 @@ private:
     SortTable m_contactKeys;
     std::vector<Label> m_slotLabels; // copies made in slot order, so they lie in it
     std::vector<ContactData *> m_slotRecords;
+    std::vector<quint32> m_slotPositions; // in the list and in m_contactKeys
     std::vector<Placed> m_placed;
     std::vector<Run> m_runs;
     std::vector<SearchText> m_slotTexts;
