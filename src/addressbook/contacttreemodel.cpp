@@ -16,6 +16,11 @@
 namespace {
 
 constexpr qint32 TickBits = ContactData::CheckedFlag | ContactData::PartlyCheckedFlag;
+// Set in the internal id of a contact's index, which carries its group's node.
+constexpr quintptr ContactTag = 1;
+// A slot's state besides its tick bits.
+constexpr quint8 UnreadState = 1;
+static_assert((TickBits & UnreadState) == 0);
 
 QString labelOf(const ContactData &record)
 {
@@ -32,11 +37,72 @@ void setTickBits(ContactData &record, qint32 bits)
     record.nodeFlags = (record.nodeFlags & ~TickBits) | bits;
 }
 
+// The records lie one by one on the heap: asking for the ones a walk comes to next
+// lets the memory work on several at once.
+constexpr size_t PrefetchDistance = 8;
+
+void prefetch(const void *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
+void prefetchRecord(const ContactData *record)
+{
+    const char *bytes = reinterpret_cast<const char *>(record);
+    for (size_t offset = 0; offset < sizeof(ContactData); offset += 64)
+        prefetch(bytes + offset);
+}
+
+// The sort entries and their texts, which a layout visits in label order.
+template <class Entry, class ListEntry>
+void prefetchEntry(const Entry *entry, const ListEntry *listEntry)
+{
+    prefetch(entry);
+    prefetch(reinterpret_cast<const char *>(entry) + sizeof(Entry) - 1);
+    prefetch(listEntry);
+}
+
+template <class Entry> void prefetchTexts(const Entry &entry)
+{
+    prefetch(entry.label.text.constData());
+    prefetch(entry.lowerName.constData());
+    prefetch(entry.phone.constData());
+}
+
+// Whether needle occurs in haystack, code unit for code unit: names are short, and
+// a plain loop beats the general search on them.
+bool occursIn(QStringView haystack, QStringView needle)
+{
+    const qsizetype last = haystack.size() - needle.size();
+    if (last < 0)
+        return false;
+    if (needle.isEmpty())
+        return true;
+    const char16_t first = needle.front().unicode();
+    const char16_t *hay = haystack.utf16();
+    const char16_t *rest = needle.utf16();
+    const qsizetype length = needle.size();
+    for (qsizetype i = 0; i <= last; ++i) {
+        if (hay[i] != first)
+            continue;
+        qsizetype j = 1;
+        while (j < length && hay[i + j] == rest[j])
+            ++j;
+        if (j == length)
+            return true;
+    }
+    return false;
+}
+
 // Whether the filter occurs in "+" followed by the phone, without building that text:
 // either inside the phone, or at the "+" with the rest of the filter opening the phone.
 bool phoneMatches(QStringView phone, QStringView filter)
 {
-    if (phone.contains(filter))
+    if (occursIn(phone, filter))
         return true;
     return filter.startsWith(u'+') && phone.startsWith(filter.mid(1));
 }
@@ -61,28 +127,34 @@ ContactTreeModel::ContactTreeModel(Session &session, OvikSettings &settings,
 {
     m_rootRecord.isGroup = true;
     m_rootRecord.nodeFlags = ContactData::RootFlag;
-    m_rootEntry.label = tr("Root");
+    m_rootLabel.text = tr("Root");
     m_root.record = &m_rootRecord;
-    m_root.entry = &m_rootEntry;
+    m_root.label = &m_rootLabel;
 }
 
 ContactTreeModel::~ContactTreeModel() = default;
 
 // --- the item model ---------------------------------------------------------------
 
+// A view asks for every shown node, so this skips hasIndex and its further calls.
 QModelIndex ContactTreeModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (!hasIndex(row, column, parent))
+    if (row < 0 || column != 0)
         return {};
     if (!parent.isValid())
-        return indexOf(&m_root);
-    return indexOf(nodeOf(parent)->children.at(row));
+        return row == 0 ? indexOf(&m_root) : QModelIndex();
+    if (parent.column() != 0)
+        return {};
+    const Node *group = groupNodeOf(parent);
+    if (!group || row >= int(group->children.size()))
+        return {};
+    return childIndex(group, row);
 }
 
 QModelIndex ContactTreeModel::parent(const QModelIndex &child) const
 {
-    const Node *node = nodeOf(child);
-    return node ? indexOf(node->parent) : QModelIndex();
+    const Ref ref = refOf(child);
+    return ref ? indexOf(ref.parent) : QModelIndex();
 }
 
 int ContactTreeModel::rowCount(const QModelIndex &parent) const
@@ -91,7 +163,8 @@ int ContactTreeModel::rowCount(const QModelIndex &parent) const
         return 1;
     if (parent.column() != 0)
         return 0;
-    return int(nodeOf(parent)->children.size());
+    const Node *group = groupNodeOf(parent);
+    return group ? int(group->children.size()) : 0;
 }
 
 int ContactTreeModel::columnCount(const QModelIndex &) const
@@ -101,12 +174,23 @@ int ContactTreeModel::columnCount(const QModelIndex &) const
 
 QVariant ContactTreeModel::data(const QModelIndex &index, int role) const
 {
-    const Node *node = nodeOf(index);
-    if (!node)
+    if (role == Qt::DisplayRole) {
+        // The one role a view asks of every node, without the detour through a Ref.
+        if (!index.isValid() || index.model() != this)
+            return {};
+        const quintptr id = index.internalId();
+        if (!(id & ContactTag))
+            return reinterpret_cast<const Node *>(id)->label->text;
+        const Node *group = reinterpret_cast<const Node *>(id & ~ContactTag);
+        if (size_t(index.row()) >= group->children.size())
+            return {};
+        return group->children[size_t(index.row())].label->text;
+    }
+    const Ref ref = refOf(index);
+    if (!ref)
         return {};
-    const ContactData &record = *node->record;
+    const ContactData &record = *ref.record;
     switch (role) {
-    case Qt::DisplayRole: return node->entry->label;
     case ImageRole: {
         if (record.isGroup) {
             if (record.nodeFlags & ContactData::PartlyCheckedFlag)
@@ -118,7 +202,7 @@ QVariant ContactTreeModel::data(const QModelIndex &index, int role) const
     }
     case IdRole: return record.id;
     case IsGroupRole: return record.isGroup;
-    case HintRole: return record.isGroup ? QVariant() : QVariant(hintText(node));
+    case HintRole: return record.isGroup ? QVariant() : QVariant(hintText(ref));
     default: return {};
     }
 }
@@ -137,34 +221,73 @@ QModelIndex ContactTreeModel::rootIndex() const
 
 ContactData *ContactTreeModel::record(const QModelIndex &node) const
 {
-    const Node *n = nodeOf(node);
-    return n ? n->record : nullptr;
+    return refOf(node).record;
 }
 
-ContactTreeModel::Node *ContactTreeModel::nodeOf(const QModelIndex &index) const
+ContactTreeModel::Ref ContactTreeModel::refOf(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return {};
+    const quintptr id = index.internalId();
+    if (!(id & ContactTag)) {
+        Node *node = reinterpret_cast<Node *>(id);
+        return Ref{node, node->parent, node->row, node->record};
+    }
+    Node *group = reinterpret_cast<Node *>(id & ~ContactTag);
+    const int row = index.row();
+    if (size_t(row) >= group->children.size())
+        return {};
+    const Child &child = group->children[size_t(row)];
+    return Ref{child.node, group, row, child.record};
+}
+
+ContactTreeModel::Node *ContactTreeModel::groupNodeOf(const QModelIndex &index) const
 {
     if (!index.isValid() || index.model() != this)
         return nullptr;
-    return static_cast<Node *>(index.internalPointer());
+    const quintptr id = index.internalId();
+    return id & ContactTag ? nullptr : reinterpret_cast<Node *>(id);
 }
 
 QModelIndex ContactTreeModel::indexOf(const Node *node) const
 {
-    return node ? createIndex(node->row, 0, const_cast<Node *>(node)) : QModelIndex();
+    return node ? createIndex(node->row, 0, quintptr(node)) : QModelIndex();
 }
 
-// The node after this one in display order, staying inside top's subtree.
-ContactTreeModel::Node *ContactTreeModel::nextPreOrder(const Node *node, const Node *top) const
+QModelIndex ContactTreeModel::childIndex(const Node *parent, int row) const
 {
-    if (!node->children.isEmpty())
-        return node->children.first();
-    while (node != top && node->parent) {
-        const QList<Node *> &siblings = node->parent->children;
-        if (node->row + 1 < siblings.size())
-            return siblings.at(node->row + 1);
-        node = node->parent;
+    const Node *node = parent->children[size_t(row)].node;
+    return node ? createIndex(row, 0, quintptr(node))
+                : createIndex(row, 0, quintptr(parent) | ContactTag);
+}
+
+QModelIndex ContactTreeModel::indexOf(const Ref &ref) const
+{
+    if (!ref)
+        return {};
+    return ref.node ? indexOf(ref.node) : childIndex(ref.parent, ref.row);
+}
+
+// Calls visit(parent, row, child) for every node below top in display order; false
+// from visit ends the walk, and so the result. No recursion: groups nest deep.
+template <class Visit> bool ContactTreeModel::visitBelow(const Node *top, Visit &&visit)
+{
+    std::vector<std::pair<const Node *, size_t>> stack{{top, 0}};
+    while (!stack.empty()) {
+        const Node *parent = stack.back().first;
+        const size_t row = stack.back().second;
+        if (row == parent->children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        ++stack.back().second;
+        const Child &child = parent->children[row];
+        if (!visit(parent, int(row), child))
+            return false;
+        if (child.node)
+            stack.emplace_back(child.node, 0);
     }
-    return nullptr;
+    return true;
 }
 
 // --- building ---------------------------------------------------------------------
@@ -189,14 +312,14 @@ void ContactTreeModel::RebuildTree(const QString &filterText)
     beginResetModel();
     dropNodes();
     m_filter = filterText.toLower();
-    const Node *firstUnread = buildNodes();
+    const QModelIndex firstUnread = buildNodes();
     m_built = true;
     endResetModel();
 
     // The unread marks shown again keep the tray blinking; one notice is enough, as
     // nothing is selected right after a reset.
-    if (firstUnread)
-        emit replyFlagged(indexOf(firstUnread));
+    if (firstUnread.isValid())
+        emit replyFlagged(firstUnread);
     emit ticksChanged();
 }
 
@@ -212,8 +335,7 @@ void ContactTreeModel::dropNodes()
 {
     m_root.children.clear();
     m_nodes.clear();
-    m_contactNodes.clear();
-    m_editedEntries.clear();
+    m_editedLabels.clear();
     m_nodeByRecord.clear();
     m_nodeByRecordValid = false;
 }
@@ -221,18 +343,30 @@ void ContactTreeModel::dropNodes()
 // The entries of the table that no longer fit their record, with copies of what
 // a new entry is made from, so that the work can go to another thread.
 std::vector<ContactTreeModel::StaleEntry>
-ContactTreeModel::staleEntries(const SortTable &table, const KeyedList<ContactData> &list)
+ContactTreeModel::staleEntries(const SortTable &table, const KeyedList<ContactData> &list,
+                               const RecordSeen &seen)
 {
+    // Most texts are the very ones the entry copied: telling that needs no look at
+    // the characters, which lie all over the heap.
+    const auto same = [](const QString &a, const QString &b) {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    };
     std::vector<StaleEntry> stale;
     const auto count = size_t(list.size());
     for (size_t i = 0; i < count; ++i) {
+        if (const size_t ahead = i + PrefetchDistance; ahead < count)
+            prefetchRecord(list.recordAt(qsizetype(ahead)));
         const ContactData &record = *list.recordAt(qsizetype(i));
+        if (seen)
+            seen(i, record);
         // A named record's label is its name: no need to make it for the check.
         const bool labelIsName = record.isGroup || !record.name.isEmpty();
         if (i < table.entries.size()) {
             const SortEntry &entry = table.entries[i];
-            if (entry.key && entry.name == record.name && entry.phone == record.phone &&
-                (labelIsName ? entry.label == record.name : entry.label == labelOf(record))) {
+            if (entry.label.key && same(entry.name, record.name) &&
+                same(entry.phone, record.phone) &&
+                (labelIsName ? same(entry.label.text, record.name)
+                             : entry.label.text == labelOf(record))) {
                 continue;
             }
         }
@@ -257,23 +391,23 @@ ContactTreeModel::SortTable ContactTreeModel::remadeTable(SortTable table, size_
         entry.name = item.name;
         entry.phone = item.phone;
         entry.lowerName = item.name.toLower();
-        entry.key = collator.sortKey(item.label);
-        entry.label = item.label;
+        entry.label.key = collator.sortKey(item.label);
+        entry.label.text = item.label;
     }
     // Equal labels keep their list order.
     table.order.resize(count);
     std::iota(table.order.begin(), table.order.end(), qsizetype(0));
     std::stable_sort(table.order.begin(), table.order.end(), [&](qsizetype a, qsizetype b) {
-        return table.entries[size_t(a)].key->compare(*table.entries[size_t(b)].key) < 0;
+        return table.entries[size_t(a)].label.key->compare(*table.entries[size_t(b)].label.key) < 0;
     });
     return table;
 }
 
 std::optional<ContactTreeModel::SortTable>
 ContactTreeModel::updatedTable(const SortTable &table, const KeyedList<ContactData> &list,
-                               bool mayWait, bool &waited) const
+                               bool mayWait, bool &waited, const RecordSeen &seen) const
 {
-    std::vector<StaleEntry> stale = staleEntries(table, list);
+    std::vector<StaleEntry> stale = staleEntries(table, list, seen);
     const auto count = size_t(list.size());
     if (stale.empty() && table.entries.size() == count)
         return std::nullopt;
@@ -291,9 +425,16 @@ void ContactTreeModel::prepareSortTables()
 {
     bool waited = false;
     m_pendingGroupKeys = updatedTable(m_groupKeys, m_session.GroupsByParent, true, waited);
-    m_pendingContactKeys = updatedTable(m_contactKeys, m_session.ContactList, true, waited);
+    // One walk over the contacts both checks the table and reads what the rebuild
+    // needs of each record: they lie all over memory.
+    m_slotsScanned = m_slotsValid && m_placed.size() == size_t(m_session.ContactList.size());
+    m_pendingContactKeys = updatedTable(
+        m_contactKeys, m_session.ContactList, true, waited,
+        [this](size_t position, const ContactData &record) { noteContact(position, record); });
     // Whatever ran meanwhile may have changed the lists again.
     m_pendingNeedsCheck = waited;
+    if (waited)
+        m_slotsScanned = false;
 }
 
 void ContactTreeModel::installSortTables()
@@ -302,7 +443,8 @@ void ContactTreeModel::installSortTables()
         m_groupKeys = std::move(*m_pendingGroupKeys);
     if (m_pendingContactKeys) {
         m_contactKeys = std::move(*m_pendingContactKeys);
-        m_matchesValid = false;
+        m_slotsValid = false;
+        m_slotsScanned = false;
     }
     m_pendingGroupKeys.reset();
     m_pendingContactKeys.reset();
@@ -316,30 +458,172 @@ void ContactTreeModel::installSortTables()
     if (std::optional<SortTable> contacts =
             updatedTable(m_contactKeys, m_session.ContactList, false, waited)) {
         m_contactKeys = std::move(*contacts);
-        m_matchesValid = false;
+        m_slotsValid = false;
     }
+}
+
+// Lays the contacts out by group, each group's in label order (the sort table's
+// order, kept by a stable sort), with fresh copies of the labels and search texts.
+void ContactTreeModel::layoutContacts()
+{
+    const KeyedList<ContactData> &contacts = m_session.ContactList;
+    const size_t count = m_contactKeys.order.size();
+    // The groups read in list order, the records' order in memory.
+    std::vector<qint32> parentOf(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (const size_t ahead = i + PrefetchDistance; ahead < count)
+            prefetchRecord(contacts.recordAt(qsizetype(ahead)));
+        parentOf[i] = contacts.recordAt(qsizetype(i))->parentId;
+    }
+    // A group and a place in label order make one number; sorted, those keep each
+    // group's contacts in label order.
+    std::vector<quint64> byGroup;
+    byGroup.reserve(count);
+    for (size_t rank = 0; rank < count; ++rank) {
+        const quint32 group = quint32(parentOf[size_t(m_contactKeys.order[rank])]) ^ 0x80000000u;
+        byGroup.push_back(quint64(group) << 32 | rank);
+    }
+    std::sort(byGroup.begin(), byGroup.end());
+    const auto positionAt = [&](size_t k) {
+        return size_t(m_contactKeys.order[size_t(byGroup[k] & 0xffffffffu)]);
+    };
+
+    std::vector<Label> labels;
+    labels.reserve(count);
+    m_slotRecords.clear();
+    m_slotRecords.reserve(count);
+    m_slotPositions.clear();
+    m_slotPositions.reserve(count);
+    m_placed.assign(count, Placed{});
+    m_runs.clear();
+    m_slotTexts.clear();
+    m_slotTexts.reserve(count);
+    m_searchText.clear();
+    for (size_t k = 0; k < count; ++k) {
+        // The entries come in no order of memory: ask for them, then for their texts,
+        // some steps ahead.
+        if (const size_t ahead = k + 2 * PrefetchDistance; ahead < count) {
+            const size_t position = positionAt(ahead);
+            prefetchEntry(&m_contactKeys.entries[position], &contacts.at(qsizetype(position)));
+        }
+        if (const size_t ahead = k + PrefetchDistance; ahead < count)
+            prefetchTexts(m_contactKeys.entries[positionAt(ahead)]);
+        const size_t i = positionAt(k);
+        const qint32 parentId = parentOf[i];
+        const SortEntry &entry = m_contactKeys.entries[i];
+        ContactData *record = contacts.recordAt(qsizetype(i));
+        // A copy, not a share: the copies lie in display order on the heap.
+        labels.push_back(
+            Label{QString(entry.label.text.constData(), entry.label.text.size()), std::nullopt});
+        m_slotPositions.push_back(quint32(i));
+        m_slotRecords.push_back(record);
+        m_slotTexts.push_back(SearchText{quint32(m_searchText.size()),
+                                         quint32(entry.lowerName.size()),
+                                         quint32(entry.phone.size())});
+        m_searchText.insert(m_searchText.end(), entry.lowerName.utf16(),
+                            entry.lowerName.utf16() + entry.lowerName.size());
+        m_searchText.insert(m_searchText.end(), entry.phone.utf16(),
+                            entry.phone.utf16() + entry.phone.size());
+        m_placed[i] = Placed{record, parentId, quint32(k)};
+        if (m_runs.empty() || m_runs.back().parentId != parentId)
+            m_runs.push_back(Run{parentId, quint32(k), quint32(k)});
+        m_runs.back().end = quint32(k + 1);
+    }
+    m_slotLabels = std::move(labels);
+    m_slotState.assign(count, 0);
+    m_slotsValid = true;
+    m_matchesValid = false;
+}
+
+// Reads what may change on a record at any time into the slots' state, in list
+// order, which is the records' order in memory. False when a record or its group
+// is no longer what the slots were made from.
+bool ContactTreeModel::scanContacts()
+{
+    const KeyedList<ContactData> &contacts = m_session.ContactList;
+    const auto count = size_t(contacts.size());
+    m_slotsScanned = count == m_placed.size();
+    for (size_t i = 0; i < count && m_slotsScanned; ++i)
+        noteContact(i, *contacts.recordAt(qsizetype(i)));
+    return std::exchange(m_slotsScanned, false);
+}
+
+// One step of a scan: clears m_slotsScanned when the record is not the one its slot
+// was made from.
+void ContactTreeModel::noteContact(size_t position, const ContactData &record)
+{
+    if (!m_slotsScanned)
+        return;
+    const Placed &placed = m_placed[position];
+    if (placed.record != &record || placed.parentId != record.parentId) {
+        m_slotsScanned = false;
+        return;
+    }
+    m_slotState[placed.slot] =
+        quint8((record.nodeFlags & TickBits) | (record.hasUnread ? UnreadState : 0));
+}
+
+bool ContactTreeModel::slotMatches(quint32 slot) const
+{
+    const SearchText &s = m_slotTexts[slot];
+    const char16_t *text = m_searchText.data() + s.start;
+    return occursIn(QStringView(text, s.nameLength), m_filter) ||
+           phoneMatches(QStringView(text + s.nameLength, s.phoneLength), m_filter);
+}
+
+// The slots the filter matches into m_matches. A filter that holds the previous
+// one can only match fewer contacts: it looks only at the previous matches.
+void ContactTreeModel::matchContacts()
+{
+    const auto count = quint32(m_slotRecords.size());
+    std::vector<quint32> &matched = m_matchScratch;
+    matched.clear();
+    if (m_filter.isEmpty()) {
+        matched.resize(count);
+        std::iota(matched.begin(), matched.end(), quint32(0));
+    } else if (m_matchesValid && m_filter.contains(m_matchFilter)) {
+        for (const quint32 slot : m_matches) {
+            if (slotMatches(slot))
+                matched.push_back(slot);
+        }
+    } else {
+        for (quint32 slot = 0; slot < count; ++slot) {
+            if (slotMatches(slot))
+                matched.push_back(slot);
+        }
+    }
+    m_matches.swap(matched);
+    m_matchFilter = m_filter;
+    m_matchesValid = true;
 }
 
 // Builds the whole tree already in sibling order: only the unread contacts go to
 // the front of their group. Each group id hands out its children once, so a
 // group listed under its own id (or under a duplicate of it) cannot make the tree
-// endless, and no contact gets two nodes. Returns the first unread contact shown.
-ContactTreeModel::Node *ContactTreeModel::buildNodes()
+// endless, and no contact shows twice. Returns the first unread contact shown.
+QModelIndex ContactTreeModel::buildNodes()
 {
+    static_assert(alignof(Node) > ContactTag);
     const KeyedList<ContactData> &groups = m_session.GroupsByParent;
-    const KeyedList<ContactData> &contacts = m_session.ContactList;
     installSortTables();
+    if (!m_slotsValid || !(std::exchange(m_slotsScanned, false) || scanContacts())) {
+        layoutContacts();
+        scanContacts();
+    }
 
     QHash<qint32, QList<qsizetype>> groupsUnder;
     for (const qsizetype i : m_groupKeys.order)
         groupsUnder[groups.recordAt(i)->parentId].append(i);
 
+    // A group that shows children, with what its contacts' states add up to.
     struct Holder {
         Node *node;
-        QList<Node *> unread;
-        QList<Node *> read;
+        bool ticked = false;
+        bool unticked = false;
+        bool partly = false;
+        bool unread = false;
     };
-    std::vector<Holder> holders;          // the groups that show children, in pre-order
+    std::vector<Holder> holders;          // in pre-order
     QHash<qint32, size_t> holderOfId;     // group id -> its holder
     std::vector<Node *> pending{&m_root}; // groups still to fill, depth first
     while (!pending.empty()) {
@@ -349,68 +633,96 @@ ContactTreeModel::Node *ContactTreeModel::buildNodes()
         if (holderOfId.contains(id))
             continue;
         holderOfId.insert(id, holders.size());
-        holders.push_back(Holder{node, {}, {}});
+        holders.push_back(Holder{node});
         const QList<qsizetype> children = groupsUnder.take(id);
+        node->children.reserve(size_t(children.size()));
         for (const qsizetype i : children) {
-            node->children.append(&m_nodes.emplace_back(
-                Node{groups.recordAt(i), node, 0, &m_groupKeys.entries[size_t(i)], {}}));
+            ContactData *record = groups.recordAt(i);
+            const Label *label = &m_groupKeys.entries[size_t(i)].label;
+            Node *group =
+                &m_nodes.emplace_back(Node{record, node, int(node->children.size()), label, {}});
+            node->children.push_back(Child{record, label, group});
         }
         for (auto it = node->children.crbegin(); it != node->children.crend(); ++it)
-            pending.push_back(*it);
+            pending.push_back(it->node);
     }
 
-    // The contacts are visited in label order, so every group's contacts arrive
-    // sorted. A filter that holds the previous one can only match fewer contacts: it
-    // looks only at the previous matches, as long as the lists are the same.
-    const bool narrowing = m_matchesValid && m_filter.contains(m_matchFilter);
-    const size_t candidates = narrowing ? m_matches.size() : m_contactKeys.order.size();
-    std::vector<qsizetype> matched;
-    matched.reserve(candidates);
-    // One block for all contact nodes: it never grows past this, so they stay put.
-    m_contactNodes.reserve(candidates);
-    const auto visit = [&](qsizetype i) {
-        ContactData *record = contacts.recordAt(i);
-        const SortEntry &entry = m_contactKeys.entries[size_t(i)];
-        if (!m_filter.isEmpty() && !entry.lowerName.contains(m_filter) &&
-            !phoneMatches(record->phone, m_filter)) {
-            return;
+    // The matches come by group, each group's in label order: a group takes one run
+    // of them, unread first, in front of its subgroups.
+    matchContacts();
+    const std::vector<quint32> &matches = m_matches;
+    auto run = m_runs.cbegin();
+    for (size_t begin = 0; begin < matches.size();) {
+        while (run->end <= matches[begin])
+            ++run;
+        size_t end = begin + 1;
+        while (end < matches.size() && matches[end] < run->end)
+            ++end;
+        const auto holder = holderOfId.constFind(run->parentId);
+        if (holder == holderOfId.cend()) {
+            begin = end;
+            continue;
         }
-        matched.push_back(i);
-        const auto holder = holderOfId.constFind(record->parentId);
-        if (holder == holderOfId.cend())
-            return;
         Holder &target = holders[*holder];
-        Node *node = &m_contactNodes.emplace_back(Node{record, target.node, 0, &entry, {}});
-        (record->hasUnread ? target.unread : target.read).append(node);
-    };
-    if (narrowing) {
-        for (const qsizetype i : m_matches)
-            visit(i);
-    } else {
-        for (const qsizetype i : m_contactKeys.order)
-            visit(i);
+        Node *group = target.node;
+        bool unread = false;
+        for (size_t k = begin; k < end; ++k) {
+            const quint8 state = m_slotState[matches[k]];
+            unread = unread || (state & UnreadState);
+            target.partly = target.partly || (state & ContactData::PartlyCheckedFlag);
+            if (state & ContactData::CheckedFlag)
+                target.ticked = true;
+            else
+                target.unticked = true;
+        }
+        std::vector<Child> children;
+        children.reserve(end - begin + group->children.size());
+        const auto take = [&](bool unreadOnes) {
+            for (size_t k = begin; k < end; ++k) {
+                const quint32 slot = matches[k];
+                if (bool(m_slotState[slot] & UnreadState) == unreadOnes) {
+                    children.push_back(Child{m_slotRecords[slot], &m_slotLabels[slot], nullptr});
+                }
+            }
+        };
+        if (unread)
+            take(true);
+        take(false);
+        target.unread = unread;
+        children.insert(children.end(), group->children.cbegin(), group->children.cend());
+        group->children.swap(children);
+        renumber(group, int(end - begin));
+        begin = end;
     }
-    m_matches = std::move(matched);
-    m_matchFilter = m_filter;
-    m_matchesValid = true;
 
-    Node *firstUnread = nullptr;
-    for (Holder &holder : holders) {
-        // Holders are in pre-order and a group's contacts come before its subgroups.
-        if (!firstUnread && !holder.unread.isEmpty())
-            firstUnread = holder.unread.first();
-        holder.unread.append(holder.read);
-        holder.unread.append(holder.node->children);
-        holder.node->children.swap(holder.unread);
-        for (int row = 0; row < holder.node->children.size(); ++row)
-            holder.node->children.at(row)->row = row;
+    // Holders are in pre-order and a group's contacts come before its subgroups.
+    QModelIndex firstUnread;
+    for (const Holder &holder : holders) {
+        if (holder.unread) {
+            firstUnread = childIndex(holder.node, 0);
+            break;
+        }
     }
 
     // Tick states of the groups from what they show, children before parents. A group
     // that shows nothing keeps its own state, like a contact.
-    for (auto it = holders.crbegin(); it != holders.crend(); ++it) {
-        if (!it->node->children.isEmpty())
-            setTickBits(*it->node->record, childrenTickBits(it->node));
+    for (auto it = holders.rbegin(); it != holders.rend(); ++it) {
+        Node *group = it->node;
+        if (group->children.empty())
+            continue;
+        // The contacts are counted already; the subgroups come after them.
+        for (auto child = group->children.crbegin();
+             child != group->children.crend() && child->node; ++child) {
+            const qint32 flags = child->record->nodeFlags;
+            it->partly = it->partly || (flags & ContactData::PartlyCheckedFlag);
+            if (flags & ContactData::CheckedFlag)
+                it->ticked = true;
+            else
+                it->unticked = true;
+        }
+        const bool partly = it->partly || (it->ticked && it->unticked);
+        setTickBits(*group->record,
+                    partly ? TickBits : (it->ticked ? qint32(ContactData::CheckedFlag) : 0));
     }
     return firstUnread;
 }
@@ -429,58 +741,71 @@ QModelIndexList ContactTreeModel::nodesToExpand() const
     if (!user || user->expanded.isEmpty())
         return nodes;
     const QSet<QString> expanded(user->expanded.cbegin(), user->expanded.cend());
-    for (const Node *node = nextPreOrder(&m_root, &m_root); node;
-         node = nextPreOrder(node, &m_root)) {
-        if (node->record->isGroup && expanded.contains(QString::number(node->record->id)))
-            nodes.append(indexOf(node));
-    }
+    visitBelow(&m_root, [&](const Node *, int, const Child &child) {
+        if (child.node && expanded.contains(QString::number(child.record->id)))
+            nodes.append(indexOf(child.node));
+        return true;
+    });
     return nodes;
 }
 
 void ContactTreeModel::TreeCollapsed(const QModelIndex &node)
 {
-    const Node *n = nodeOf(node);
+    const Ref ref = refOf(node);
     UserSettings *user = currentUser();
-    if (!n || !n->record->isGroup || !user)
+    if (!ref || !ref.record->isGroup || !user)
         return;
-    user->expanded.removeOne(QString::number(n->record->id));
+    user->expanded.removeOne(QString::number(ref.record->id));
 }
 
 void ContactTreeModel::TreeExpanded(const QModelIndex &node)
 {
-    const Node *n = nodeOf(node);
+    const Ref ref = refOf(node);
     UserSettings *user = currentUser();
-    if (!n || !n->record->isGroup || !user)
+    if (!ref || !ref.record->isGroup || !user)
         return;
-    const QString id = QString::number(n->record->id);
+    const QString id = QString::number(ref.record->id);
     if (!user->expanded.contains(id))
         user->expanded.append(id);
 }
 
 // --- ticks ------------------------------------------------------------------------
 
-void ContactTreeModel::imageChanged(const Node *first, const Node *last)
+void ContactTreeModel::imageChanged(const QModelIndex &first, const QModelIndex &last)
 {
     static const QList<int> roles{ImageRole};
-    emit dataChanged(indexOf(first), indexOf(last), roles);
+    emit dataChanged(first, last, roles);
 }
 
-void ContactTreeModel::setSubtreeState(Node *node, bool on)
+void ContactTreeModel::setSubtreeState(const Ref &ref, bool on)
 {
     const qint32 bits = on ? ContactData::CheckedFlag : 0;
-    for (Node *n = node; n; n = nextPreOrder(n, node))
-        setTickBits(*n->record, bits);
-    for (const Node *n = node; n; n = nextPreOrder(n, node)) {
-        if (!n->children.isEmpty())
-            imageChanged(n->children.first(), n->children.last());
+    setTickBits(*ref.record, bits);
+    if (ref.node) {
+        visitBelow(ref.node, [bits](const Node *, int, const Child &child) {
+            setTickBits(*child.record, bits);
+            return true;
+        });
+        const auto changed = [this](const Node *group) {
+            if (!group->children.empty())
+                imageChanged(childIndex(group, 0),
+                             childIndex(group, int(group->children.size()) - 1));
+        };
+        changed(ref.node);
+        visitBelow(ref.node, [&changed](const Node *, int, const Child &child) {
+            if (child.node)
+                changed(child.node);
+            return true;
+        });
     }
-    imageChanged(node, node);
+    const QModelIndex index = indexOf(ref);
+    imageChanged(index, index);
 }
 
 void ContactTreeModel::SetCheckState(const QModelIndex &node, bool on)
 {
-    if (Node *n = nodeOf(node)) {
-        setSubtreeState(n, on);
+    if (const Ref ref = refOf(node)) {
+        setSubtreeState(ref, on);
         emit ticksChanged();
     }
 }
@@ -491,8 +816,8 @@ qint32 ContactTreeModel::childrenTickBits(const Node *group)
 {
     bool someTicked = false;
     bool someUnticked = false;
-    for (const Node *child : group->children) {
-        const qint32 flags = child->record->nodeFlags;
+    for (const Child &child : group->children) {
+        const qint32 flags = child.record->nodeFlags;
         if (flags & ContactData::PartlyCheckedFlag)
             return TickBits;
         if (flags & ContactData::CheckedFlag)
@@ -511,51 +836,68 @@ void ContactTreeModel::updateGroupUpwards(Node *group)
         const qint32 bits = childrenTickBits(group);
         if ((group->record->nodeFlags & TickBits) != bits) {
             setTickBits(*group->record, bits);
-            imageChanged(group, group);
+            const QModelIndex index = indexOf(group);
+            imageChanged(index, index);
         }
     }
 }
 
 void ContactTreeModel::UpdateGroupCheckState(const QModelIndex &group)
 {
-    Node *n = nodeOf(group);
-    if (n && n->record->isGroup)
-        updateGroupUpwards(n);
+    if (Node *node = groupNodeOf(group))
+        updateGroupUpwards(node);
 }
 
 void ContactTreeModel::toggleCheck(const QModelIndex &node)
 {
-    Node *n = nodeOf(node);
-    if (!n)
+    const Ref ref = refOf(node);
+    if (!ref)
         return;
-    ContactData &record = *n->record;
+    ContactData &record = *ref.record;
     if (record.isGroup) {
         const bool allTicked =
             isTicked(record) && !(record.nodeFlags & ContactData::PartlyCheckedFlag);
-        setSubtreeState(n, !allTicked);
+        setSubtreeState(ref, !allTicked);
     } else {
         record.nodeFlags ^= ContactData::CheckedFlag;
-        imageChanged(n, n);
+        const QModelIndex index = indexOf(ref);
+        imageChanged(index, index);
     }
-    updateGroupUpwards(n->parent);
+    updateGroupUpwards(ref.parent);
     emit ticksChanged();
 }
 
 // --- unread marks and order -------------------------------------------------------
 
-bool ContactTreeModel::TreeCompare(const Node *left, const Node *right) const
+bool ContactTreeModel::TreeCompare(const Child &left, const Child &right) const
 {
-    const ContactData &a = *left->record;
-    const ContactData &b = *right->record;
+    const ContactData &a = *left.record;
+    const ContactData &b = *right.record;
     if (a.isGroup != b.isGroup)
         return !a.isGroup;
     if (!a.isGroup && a.hasUnread != b.hasUnread)
         return a.hasUnread;
-    const SortEntry &l = *left->entry;
-    const SortEntry &r = *right->entry;
-    if (l.key && r.key)
-        return l.key->compare(*r.key) < 0;
-    return m_collator.compare(l.label, r.label) < 0;
+    const QCollatorSortKey *l = keyOf(left.label);
+    const QCollatorSortKey *r = keyOf(right.label);
+    if (l && r)
+        return l->compare(*r) < 0;
+    return m_collator.compare(left.label->text, right.label->text) < 0;
+}
+
+// A slot's label leaves its key in the sort table: copying it for every slot would
+// touch every key in memory each time the slots are made.
+const QCollatorSortKey *ContactTreeModel::keyOf(const Label *label) const
+{
+    if (label->key)
+        return &*label->key;
+    const std::less<const Label *> before;
+    if (m_slotLabels.empty() || before(label, m_slotLabels.data()) ||
+        !before(label, m_slotLabels.data() + m_slotLabels.size())) {
+        return nullptr;
+    }
+    const SortEntry &entry =
+        m_contactKeys.entries[m_slotPositions[size_t(label - m_slotLabels.data())]];
+    return entry.label.key ? &*entry.label.key : nullptr;
 }
 
 void ContactTreeModel::sortChildren(Node *parent)
@@ -564,7 +906,8 @@ void ContactTreeModel::sortChildren(Node *parent)
         sortNodes({parent});
 }
 
-// An empty list of parents sorts the children of every node.
+// An empty list of parents sorts the children of every node. A contact's index
+// names its row, so the persistent ones follow the rows' new places.
 void ContactTreeModel::sortNodes(const QList<Node *> &parents)
 {
     QList<QPersistentModelIndex> changed;
@@ -572,53 +915,87 @@ void ContactTreeModel::sortNodes(const QList<Node *> &parents)
         changed.append(indexOf(parent));
     emit layoutAboutToBeChanged(changed, VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    const auto less = [this](const Node *a, const Node *b) { return TreeCompare(a, b); };
-    const auto sort = [&less, this](Node *parent) {
+    const auto less = [this](const Child &a, const Child &b) { return TreeCompare(a, b); };
+    QHash<const Node *, std::vector<int>> newRows; // of the groups sorted: old row -> new
+    const auto sort = [&](Node *parent) {
+        std::vector<Child> &children = parent->children;
         // Mostly in order already (a few nodes added or marked since): looking is
         // cheaper than sorting a big group again.
-        if (std::is_sorted(parent->children.begin(), parent->children.end(), less))
+        if (std::is_sorted(children.cbegin(), children.cend(), less))
             return;
-        std::stable_sort(parent->children.begin(), parent->children.end(), less);
+        std::vector<int> order(children.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return less(children[size_t(a)], children[size_t(b)]);
+        });
+        std::vector<Child> sorted;
+        sorted.reserve(children.size());
+        std::vector<int> &rowOf = newRows[parent];
+        rowOf.resize(children.size());
+        for (size_t row = 0; row < order.size(); ++row) {
+            sorted.push_back(children[size_t(order[row])]);
+            rowOf[size_t(order[row])] = int(row);
+        }
+        children.swap(sorted);
         renumber(parent, 0);
     };
     if (parents.isEmpty()) {
-        for (Node *n = &m_root; n; n = nextPreOrder(n, &m_root))
-            sort(n);
+        sort(&m_root);
+        visitBelow(&m_root, [&sort](const Node *, int, const Child &child) {
+            if (child.node)
+                sort(child.node);
+            return true;
+        });
     } else {
         for (Node *parent : parents)
             sort(parent);
     }
     QModelIndexList after;
     after.reserve(before.size());
-    for (const QModelIndex &index : before)
-        after.append(createIndex(nodeOf(index)->row, index.column(), index.internalPointer()));
+    for (const QModelIndex &index : before) {
+        const quintptr id = index.internalId();
+        int row = index.row();
+        if (id & ContactTag) {
+            const auto rows = newRows.constFind(reinterpret_cast<const Node *>(id & ~ContactTag));
+            if (rows != newRows.cend() && size_t(row) < rows->size())
+                row = (*rows)[size_t(row)];
+        } else {
+            row = reinterpret_cast<const Node *>(id)->row;
+        }
+        after.append(createIndex(row, index.column(), id));
+    }
     changePersistentIndexList(before, after);
     emit layoutChanged(changed, VerticalSortHint);
 }
 
+// The groups' nodes learn their rows from this one on.
 void ContactTreeModel::renumber(Node *parent, int from)
 {
-    for (int row = from; row < parent->children.size(); ++row)
-        parent->children.at(row)->row = row;
+    for (size_t row = size_t(from); row < parent->children.size(); ++row) {
+        if (Node *node = parent->children[row].node)
+            node->row = int(row);
+    }
 }
 
 bool ContactTreeModel::clearUnread(const QModelIndex &node)
 {
-    Node *n = nodeOf(node);
-    if (!n || !n->record->hasUnread)
+    const Ref ref = refOf(node);
+    if (!ref || !ref.record->hasUnread)
         return false;
-    n->record->hasUnread = false;
-    imageChanged(n, n);
-    sortChildren(n->parent);
-    emit unreadCleared(indexOf(n));
+    ref.record->hasUnread = false;
+    imageChanged(node, node);
+    // The sort moves the node: its index afterwards is found by its record.
+    const QPersistentModelIndex moved(node);
+    sortChildren(ref.parent);
+    emit unreadCleared(QModelIndex(moved));
     return true;
 }
 
 void ContactTreeModel::FlagNewReply(const QModelIndex &node, bool quiet)
 {
-    if (Node *n = nodeOf(node); n && !n->record->isGroup) {
-        n->record->hasUnread = true;
-        imageChanged(n, n);
+    if (const Ref ref = refOf(node); ref && !ref.record->isGroup) {
+        ref.record->hasUnread = true;
+        imageChanged(node, node);
         emit replyFlagged(node);
     }
     if (!quiet && m_settings.generalSettings.sound)
@@ -627,12 +1004,26 @@ void ContactTreeModel::FlagNewReply(const QModelIndex &node, bool quiet)
 
 void ContactTreeModel::FlagNewReplyById(qint32 contactId)
 {
-    for (Node *n = &m_root; n; n = nextPreOrder(n, &m_root)) {
-        if (!n->record->isGroup && n->record->id == contactId) {
-            FlagNewReply(indexOf(n), false);
-            sortChildren(n->parent);
-            return;
-        }
+    Node *parent = nullptr;
+    int row = 0;
+    visitBelow(&m_root, [&](const Node *group, int at, const Child &child) {
+        if (child.record->isGroup || child.record->id != contactId)
+            return true;
+        parent = const_cast<Node *>(group);
+        row = at;
+        return false;
+    });
+    if (parent) {
+        // Sorted before the notice, so that the index it carries names the contact
+        // for as long as nothing else changes.
+        ContactData *record = parent->children[size_t(row)].record;
+        record->hasUnread = true;
+        sortChildren(parent);
+        const auto moved =
+            std::find_if(parent->children.cbegin(), parent->children.cend(),
+                         [record](const Child &child) { return child.record == record; });
+        FlagNewReply(childIndex(parent, int(moved - parent->children.cbegin())), false);
+        return;
     }
     // The search may hide the contact, but not its new reply: it rings and blinks now,
     // and the record keeps the mark for the node that a later rebuild makes. While
@@ -651,23 +1042,39 @@ QModelIndex ContactTreeModel::FindContactNode(const ContactData *record) const
 {
     if (!m_nodeByRecordValid) {
         m_nodeByRecord.clear();
-        for (Node *n = nextPreOrder(&m_root, &m_root); n; n = nextPreOrder(n, &m_root))
-            m_nodeByRecord.insert(n->record, n); // a record has one node
+        visitBelow(&m_root, [this](const Node *group, int row, const Child &child) {
+            // a record has one node
+            m_nodeByRecord.insert(child.record, child.node
+                                                    ? std::pair{child.node, -1}
+                                                    : std::pair{const_cast<Node *>(group), row});
+            return true;
+        });
         m_nodeByRecordValid = true;
     }
-    return indexOf(m_nodeByRecord.value(record, nullptr));
+    const auto found = m_nodeByRecord.constFind(record);
+    if (found == m_nodeByRecord.cend())
+        return {};
+    const auto [node, row] = *found;
+    if (row < 0)
+        return indexOf(node);
+    // A sort since may have moved the contact within its group.
+    if (size_t(row) < node->children.size() && node->children[size_t(row)].record == record)
+        return childIndex(node, row);
+    for (size_t at = 0; at < node->children.size(); ++at) {
+        if (node->children[at].record == record)
+            return childIndex(node, int(at));
+    }
+    return {};
 }
 
 // --- changes in place -------------------------------------------------------------
 
-const ContactTreeModel::SortEntry *ContactTreeModel::entryFor(const ContactData &record)
+const ContactTreeModel::Label *ContactTreeModel::labelFor(const ContactData &record)
 {
-    SortEntry &entry = m_editedEntries.emplace_back();
-    entry.name = record.name;
-    entry.label = labelOf(record);
-    entry.lowerName = record.name.toLower();
-    entry.key = m_collator.sortKey(entry.label);
-    return &entry;
+    Label &label = m_editedLabels.emplace_back();
+    label.text = labelOf(record);
+    label.key = m_collator.sortKey(label.text);
+    return &label;
 }
 
 void ContactTreeModel::recordsChanged()
@@ -678,28 +1085,31 @@ void ContactTreeModel::recordsChanged()
 
 QModelIndex ContactTreeModel::addNode(const QModelIndex &parent, ContactData *record)
 {
-    Node *p = nodeOf(parent);
+    Node *p = groupNodeOf(parent);
     if (!p || !p->record->isGroup || !record)
         return {};
     const int row = int(p->children.size());
     beginInsertRows(indexOf(p), row, row);
-    Node *node = &m_nodes.emplace_back(Node{record, p, row, entryFor(*record), {}});
-    p->children.append(node);
+    const Label *label = labelFor(*record);
+    Node *node = nullptr;
+    if (record->isGroup)
+        node = &m_nodes.emplace_back(Node{record, p, row, label, {}});
+    p->children.push_back(Child{record, label, node});
     recordsChanged();
     endInsertRows();
-    return indexOf(node);
+    return childIndex(p, row);
 }
 
 void ContactTreeModel::removeNode(const QModelIndex &node)
 {
-    Node *n = nodeOf(node);
-    if (!n || n == &m_root)
+    const Ref ref = refOf(node);
+    if (!ref || ref.node == &m_root)
         return;
-    Node *parent = n->parent;
-    const int row = n->row;
+    Node *parent = ref.parent;
+    const int row = ref.row;
     beginRemoveRows(indexOf(parent), row, row);
-    // The node stays in m_nodes until the next rebuild, unreachable.
-    parent->children.removeAt(row);
+    // A group's node stays in m_nodes until the next rebuild, unreachable.
+    parent->children.erase(parent->children.begin() + row);
     renumber(parent, row);
     recordsChanged();
     endRemoveRows();
@@ -708,8 +1118,8 @@ void ContactTreeModel::removeNode(const QModelIndex &node)
 
 void ContactTreeModel::removeChildren(const QModelIndex &group)
 {
-    Node *g = nodeOf(group);
-    if (!g || g->children.isEmpty())
+    Node *g = groupNodeOf(group);
+    if (!g || g->children.empty())
         return;
     beginRemoveRows(indexOf(g), 0, int(g->children.size()) - 1);
     g->children.clear();
@@ -720,35 +1130,74 @@ void ContactTreeModel::removeChildren(const QModelIndex &group)
 
 bool ContactTreeModel::moveNode(const QModelIndex &node, const QModelIndex &newParent)
 {
-    Node *n = nodeOf(node);
-    Node *target = nodeOf(newParent);
-    if (!n || n == &m_root || !target || !target->record->isGroup)
+    const Ref ref = refOf(node);
+    Node *target = groupNodeOf(newParent);
+    if (!ref || ref.node == &m_root || !target || !target->record->isGroup)
         return false;
-    for (const Node *above = target; above; above = above->parent) {
-        if (above == n)
-            return false;
+    if (ref.node) {
+        for (const Node *above = target; above; above = above->parent) {
+            if (above == ref.node)
+                return false;
+        }
     }
-    Node *source = n->parent;
-    const int row = n->row;
-    if (source == target && row == int(target->children.size()) - 1)
+    Node *source = ref.parent;
+    const int row = ref.row;
+    const int last = int(target->children.size());
+    if (source == target && row == last - 1)
         return true; // already the last child
-    if (!beginMoveRows(indexOf(source), row, row, indexOf(target), int(target->children.size())))
-        return false;
-    source->children.removeAt(row);
+    if (ref.node) {
+        // A group's index names its own node, which the move keeps.
+        if (!beginMoveRows(indexOf(source), row, row, indexOf(target), last))
+            return false;
+        const Child child = source->children[size_t(row)];
+        source->children.erase(source->children.begin() + row);
+        renumber(source, row);
+        ref.node->parent = target;
+        ref.node->row = int(target->children.size());
+        target->children.push_back(child);
+        recordsChanged();
+        endMoveRows();
+        return true;
+    }
+    // A contact's index names its group, which the move changes: the persistent
+    // indexes of both groups are put right by hand, as after a sort.
+    const QList<QPersistentModelIndex> parents{indexOf(source), indexOf(target)};
+    emit layoutAboutToBeChanged(parents);
+    const QModelIndexList before = persistentIndexList();
+    const Child child = source->children[size_t(row)];
+    source->children.erase(source->children.begin() + row);
     renumber(source, row);
-    n->parent = target;
-    n->row = int(target->children.size());
-    target->children.append(n);
-    endMoveRows();
+    const int newRow = int(target->children.size());
+    target->children.push_back(child);
+    const quintptr sourceId = quintptr(source) | ContactTag;
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        const quintptr id = index.internalId();
+        if (id == sourceId && index.row() == row)
+            after.append(childIndex(target, newRow));
+        else if (id == sourceId && index.row() > row)
+            after.append(createIndex(index.row() - 1, index.column(), id));
+        else if (id & ContactTag)
+            after.append(index);
+        else
+            after.append(createIndex(reinterpret_cast<const Node *>(id)->row, index.column(), id));
+    }
+    changePersistentIndexList(before, after);
+    recordsChanged();
+    emit layoutChanged(parents);
     return true;
 }
 
 void ContactTreeModel::relabel(const QModelIndex &node)
 {
-    Node *n = nodeOf(node);
-    if (!n || n == &m_root)
+    const Ref ref = refOf(node);
+    if (!ref || ref.node == &m_root)
         return;
-    n->entry = entryFor(*n->record);
+    const Label *label = labelFor(*ref.record);
+    ref.parent->children[size_t(ref.row)].label = label;
+    if (ref.node)
+        ref.node->label = label;
     static const QList<int> roles{Qt::DisplayRole, HintRole};
     emit dataChanged(node, node, roles);
 }
@@ -760,12 +1209,12 @@ void ContactTreeModel::sortTree()
 
 bool ContactTreeModel::expandsAfterAdd(const QModelIndex &group) const
 {
-    const Node *g = nodeOf(group);
-    if (!g || !g->record->isGroup)
+    const Ref ref = refOf(group);
+    if (!ref || !ref.record->isGroup)
         return false;
     const UserSettings *user = currentUser();
     return !user || user->expanded.isEmpty() ||
-           user->expanded.contains(QString::number(g->record->id));
+           user->expanded.contains(QString::number(ref.record->id));
 }
 
 QModelIndex ContactTreeModel::nodeOfRecord(const ContactData *record) const
@@ -777,20 +1226,19 @@ QModelIndex ContactTreeModel::nodeOfRecord(const ContactData *record) const
 
 bool ContactTreeModel::hasTickedContact() const
 {
-    for (const Node *n = &m_root; n; n = nextPreOrder(n, &m_root)) {
-        if (!n->record->isGroup && isTicked(*n->record))
-            return true;
-    }
-    return false;
+    return !visitBelow(&m_root, [](const Node *, int, const Child &child) {
+        return child.record->isGroup || !isTicked(*child.record);
+    });
 }
 
 QList<ContactData *> ContactTreeModel::tickedContacts() const
 {
     QList<ContactData *> ticked;
-    for (const Node *n = &m_root; n; n = nextPreOrder(n, &m_root)) {
-        if (!n->record->isGroup && isTicked(*n->record))
-            ticked.append(n->record);
-    }
+    visitBelow(&m_root, [&ticked](const Node *, int, const Child &child) {
+        if (!child.record->isGroup && isTicked(*child.record))
+            ticked.append(child.record);
+        return true;
+    });
     return ticked;
 }
 
@@ -810,15 +1258,16 @@ QList<qint32> ContactTreeModel::recipientIds() const
 
 void ContactTreeModel::forEachNode(const NodeVisitor &visit) const
 {
-    for (const Node *n = &m_root; n; n = nextPreOrder(n, &m_root)) {
-        if (!visit(indexOf(n), *n->record))
-            return;
-    }
+    if (!visit(rootIndex(), *m_root.record))
+        return;
+    visitBelow(&m_root, [&](const Node *group, int row, const Child &child) {
+        return visit(childIndex(group, row), *child.record);
+    });
 }
 
-QString ContactTreeModel::hintText(const Node *node) const
+QString ContactTreeModel::hintText(const Ref &ref) const
 {
-    const ContactData &contact = *node->record;
+    const ContactData &contact = *ref.record;
     QString text;
     if (!contact.name.isEmpty())
         text += contact.name + QLatin1Char('\n');
@@ -827,6 +1276,6 @@ QString ContactTreeModel::hintText(const Node *node) const
     text += contact.phone + QLatin1String("\n\n");
     if (contact.country)
         text += tr("Country: ") + contact.country->name + QLatin1Char('\n');
-    text += tr("Group: ") + (node->parent ? node->parent->entry->label : QString());
+    text += tr("Group: ") + (ref.parent ? ref.parent->label->text : QString());
     return text;
 }

@@ -168,15 +168,19 @@ signals:
     void listsRebuilt();
 
 private:
+    // A label as siblings are ordered by it: the text and its collation key.
+    struct Label {
+        QString text;
+        std::optional<QCollatorSortKey> key;
+    };
     // What a rebuild needs of a record and would otherwise work out again on every
     // keystroke: its label, lower-case name and collation key, per list position,
     // with the positions in sibling order and each position's place in that order.
     struct SortEntry {
         QString name;
         QString phone; // what the filter looks at besides the name
-        QString label;
         QString lowerName;
-        std::optional<QCollatorSortKey> key;
+        Label label;
     };
     struct SortTable {
         std::vector<SortEntry> entries;
@@ -192,70 +196,135 @@ private:
     // More stale entries than this are made on a worker thread.
     static constexpr size_t BackgroundEntries = 5000;
 
-    // A node refers to its record and to the entry that holds its label and key; the
-    // entries stay put until the next rebuild, which makes new nodes anyway.
+    struct Node;
+    // One shown child of a group. Only groups have a node; a contact is known by its
+    // row in its group, and its index carries the group's node, tagged.
+    struct Child {
+        ContactData *record = nullptr;
+        const Label *label = nullptr;
+        Node *node = nullptr; // the group's own node; none for a contact
+    };
+    // The root or a group. Its label stays put until the next rebuild, which makes
+    // new nodes anyway.
     struct Node {
         ContactData *record = nullptr;
         Node *parent = nullptr;
         int row = 0;
-        const SortEntry *entry = nullptr;
-        QList<Node *> children;
+        const Label *label = nullptr;
+        std::vector<Child> children;
+    };
+    // What an index names: a group's node, or a contact row of its parent group.
+    struct Ref {
+        Node *node = nullptr; // none for a contact
+        Node *parent = nullptr;
+        int row = 0;
+        ContactData *record = nullptr;
+        explicit operator bool() const { return record != nullptr; }
+    };
+    // The contacts as the empty filter shows them (slots): by group, then in label
+    // order, with labels, records and search text each in a list of that order, so
+    // that building and reading the tree walk memory forwards. Made again when the
+    // sort table or a contact's group changed.
+    // Where a slot's lower-case name, then its phone, lie in m_searchText.
+    struct SearchText {
+        quint32 start = 0;
+        quint32 nameLength = 0;
+        quint32 phoneLength = 0;
+    };
+    // Per list position: what the slots were made from, and which slot it got.
+    struct Placed {
+        const ContactData *record = nullptr;
+        qint32 parentId = 0;
+        quint32 slot = 0;
+    };
+    // Slots [begin, end) share a group.
+    struct Run {
+        qint32 parentId = 0;
+        quint32 begin = 0;
+        quint32 end = 0;
     };
 
+    // Called with each list position and its record as the check comes by.
+    using RecordSeen = std::function<void(size_t, const ContactData &)>;
     static std::vector<StaleEntry> staleEntries(const SortTable &table,
-                                                const KeyedList<ContactData> &list);
+                                                const KeyedList<ContactData> &list,
+                                                const RecordSeen &seen);
     static SortTable remadeTable(SortTable table, size_t count,
                                  const std::vector<StaleEntry> &stale, const QCollator &like);
     // The table made to fit the list, or none when it fits already. With mayWait a
     // big change is worked out on a worker thread while events go on (waited).
     std::optional<SortTable> updatedTable(const SortTable &table,
                                           const KeyedList<ContactData> &list, bool mayWait,
-                                          bool &waited) const;
+                                          bool &waited, const RecordSeen &seen = {}) const;
     void prepareSortTables();
     void installSortTables();
-    Node *buildNodes();
+    void layoutContacts();
+    void noteContact(size_t position, const ContactData &record);
+    bool scanContacts();
+    bool slotMatches(quint32 slot) const;
+    void matchContacts();
+    QModelIndex buildNodes();
     void dropNodes();
-    Node *nodeOf(const QModelIndex &index) const;
+    Ref refOf(const QModelIndex &index) const;
+    Node *groupNodeOf(const QModelIndex &index) const;
     QModelIndex indexOf(const Node *node) const;
-    Node *nextPreOrder(const Node *node, const Node *top) const;
-    void setSubtreeState(Node *node, bool on);
+    QModelIndex childIndex(const Node *parent, int row) const;
+    QModelIndex indexOf(const Ref &ref) const;
+    template <class Visit> static bool visitBelow(const Node *top, Visit &&visit);
+    void setSubtreeState(const Ref &ref, bool on);
     static qint32 childrenTickBits(const Node *group);
     void updateGroupUpwards(Node *group);
     void sortChildren(Node *parent);
     void sortNodes(const QList<Node *> &parents);
-    const SortEntry *entryFor(const ContactData &record);
-    void renumber(Node *parent, int from);
+    const Label *labelFor(const ContactData &record);
+    static void renumber(Node *parent, int from);
     void recordsChanged();
-    void imageChanged(const Node *first, const Node *last);
-    bool TreeCompare(const Node *left, const Node *right) const;
-    QString hintText(const Node *node) const;
+    void imageChanged(const QModelIndex &first, const QModelIndex &last);
+    bool TreeCompare(const Child &left, const Child &right) const;
+    const QCollatorSortKey *keyOf(const Label *label) const;
+    QString hintText(const Ref &ref) const;
     UserSettings *currentUser() const;
 
     Session &m_session;
     OvikSettings &m_settings;
     QCollator m_collator;
     ContactData m_rootRecord;
-    SortEntry m_rootEntry;
+    Label m_rootLabel;
     Node m_root;
-    std::deque<Node> m_nodes;         // the groups, and nodes added since the rebuild
-    std::vector<Node> m_contactNodes; // the contacts of the rebuild; never grows past it
+    std::deque<Node> m_nodes; // the groups, and groups added since the rebuild
     // Labels of the nodes added or relabelled since the last rebuild; the sort tables
     // are by list position and stay as the rebuild made them.
-    std::deque<SortEntry> m_editedEntries;
+    std::deque<Label> m_editedLabels;
     quint64 m_generation = 0;
     QString m_filter;
     SortTable m_groupKeys;
     SortTable m_contactKeys;
-    // The contacts (list positions in label order) that the filter m_matchFilter
-    // matched at the last rebuild, whether or not their group is shown.
-    std::vector<qsizetype> m_matches;
+    std::vector<Label> m_slotLabels; // copies made in slot order, so they lie in it
+    std::vector<ContactData *> m_slotRecords;
+    std::vector<quint32> m_slotPositions; // in the list and in m_contactKeys
+    std::vector<Placed> m_placed;
+    std::vector<Run> m_runs;
+    std::vector<SearchText> m_slotTexts;
+    std::vector<char16_t> m_searchText;
+    // Per slot, as the rebuild found the record: unread, and its tick bits.
+    std::vector<quint8> m_slotState;
+    bool m_slotsValid = false;
+    // The check of the sort table before this rebuild found every record where the
+    // slots have it, and took its state.
+    bool m_slotsScanned = false;
+    // The slots (ascending) that the filter m_matchFilter matched at the last
+    // rebuild, whether or not their group is shown.
+    std::vector<quint32> m_matches;
+    std::vector<quint32> m_matchScratch;
     QString m_matchFilter;
     bool m_matchesValid = false;
     // Made by prepareSortTables before a reset, put in place inside it.
     std::optional<SortTable> m_pendingGroupKeys;
     std::optional<SortTable> m_pendingContactKeys;
     bool m_pendingNeedsCheck = false;
-    mutable QHash<const ContactData *, Node *> m_nodeByRecord; // built when first needed
+    // A record's group node and its row there when last seen (-1 for a group's own
+    // node); built when first needed.
+    mutable QHash<const ContactData *, std::pair<Node *, int>> m_nodeByRecord;
     mutable bool m_nodeByRecordValid = false;
     // False from a ClearTree until the next RebuildTree.
     bool m_built = false;

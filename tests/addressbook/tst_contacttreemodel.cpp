@@ -59,6 +59,8 @@ private slots:
     void recipientsHiddenByTheFilterAreLeftOut();
     void recipientsListEachIdOnce();
     void findContactNode();
+    void indexesFollowEdits_data();
+    void indexesFollowEdits();
 
     void groupUnderItsOwnIdEndsTheTree();
     void deepNestingIsNoProblem();
@@ -601,6 +603,125 @@ void TestContactTreeModel::findContactNode()
     m_model->ClearTree();
     QCOMPARE(m_model->rowCount(m_model->rootIndex()), 0);
     QVERIFY(!m_model->FindContactNode(m_session->ContactList.find(QStringLiteral("1"))).isValid());
+}
+
+// A contact's index names its row in its group: whatever an edit does, every index a
+// view holds must still name the same node, or none when the node went.
+void TestContactTreeModel::indexesFollowEdits_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QStringList>("tree");
+    const QStringList head{QStringLiteral("/Root"), QStringLiteral("Root/+47 98765"),
+                           QStringLiteral("Root/Archive"), QStringLiteral("Root/Family")};
+    const QStringList family{QStringLiteral("Family/anneli"), QStringLiteral("Family/Eve"),
+                             QStringLiteral("Family/Cousins"), QStringLiteral("Cousins/Zed")};
+    const QStringList work{QStringLiteral("Friends/Work"), QStringLiteral("Work/carl"),
+                           QStringLiteral("Work/Dora")};
+    const QString friends = QStringLiteral("Root/Friends");
+    const QString anna = QStringLiteral("Friends/Anna");
+    const QString annaCaps = QStringLiteral("Friends/ANNA");
+    const QString bob = QStringLiteral("Friends/Bob");
+    const QString empty = QStringLiteral("Friends/Empty");
+
+    QTest::newRow("contact added, then sorted")
+        << QStringLiteral("add")
+        << head + family +
+               QStringList{friends, QStringLiteral("Friends/Aaron"), anna, annaCaps, bob, empty} +
+               work;
+    QTest::newRow("contact removed")
+        << QStringLiteral("remove Anna")
+        << head + family + QStringList{friends, annaCaps, bob, empty} + work;
+    QTest::newRow("contact moved to another group")
+        << QStringLiteral("move Bob")
+        << head + family +
+               QStringList{QStringLiteral("Family/Bob"), friends, anna, annaCaps, empty} + work;
+    QTest::newRow("contact moved to the end of its group")
+        << QStringLiteral("move Anna")
+        << head + family + QStringList{friends, annaCaps, bob, empty} + work + QStringList{anna};
+    QTest::newRow("group moved with its contacts") << QStringLiteral("move Work")
+                                                   << head + family +
+                                                          QStringList{QStringLiteral("Family/Work"),
+                                                                      QStringLiteral("Work/carl"),
+                                                                      QStringLiteral("Work/Dora"),
+                                                                      friends,
+                                                                      anna,
+                                                                      annaCaps,
+                                                                      bob,
+                                                                      empty};
+    QTest::newRow("group removed with its contacts")
+        << QStringLiteral("remove Work")
+        << head + family + QStringList{friends, anna, annaCaps, bob, empty};
+    QTest::newRow("children removed")
+        << QStringLiteral("remove children") << head + family + QStringList{friends};
+    QTest::newRow("reply sorts the contact first")
+        << QStringLiteral("reply")
+        << head + family + QStringList{friends, bob, anna, annaCaps, empty} + work;
+    QTest::newRow("contact relabelled, then sorted")
+        << QStringLiteral("relabel")
+        << head + family +
+               QStringList{friends,
+                           anna,
+                           annaCaps,
+                           bob,
+                           empty,
+                           QStringLiteral("Friends/Work"),
+                           QStringLiteral("Work/Ada"),
+                           QStringLiteral("Work/carl")};
+}
+
+void TestContactTreeModel::indexesFollowEdits()
+{
+    QFETCH(QString, edit);
+    QFETCH(QStringList, tree);
+    QList<std::pair<ContactData *, QPersistentModelIndex>> held;
+    m_model->forEachNode([&](const QModelIndex &index, ContactData &record) {
+        held.append({&record, QPersistentModelIndex(index)});
+        return true;
+    });
+    const auto at = [this](const char *path) { return node(QString::fromLatin1(path)); };
+
+    if (edit == QLatin1String("add")) {
+        auto *aaron = new ContactData(QStringLiteral("Aaron"), 10);
+        aaron->isGroup = false;
+        aaron->id = 50;
+        m_session->ContactList.append(QStringLiteral("50"), aaron);
+        QVERIFY(m_model->addNode(at("Root/Friends"), aaron).isValid());
+        m_model->sortTree();
+    } else if (edit == QLatin1String("remove Anna")) {
+        m_model->removeNode(at("Root/Friends/Anna"));
+    } else if (edit == QLatin1String("move Bob")) {
+        QVERIFY(m_model->moveNode(at("Root/Friends/Bob"), at("Root/Family")));
+    } else if (edit == QLatin1String("move Anna")) {
+        QVERIFY(m_model->moveNode(at("Root/Friends/Anna"), at("Root/Friends")));
+    } else if (edit == QLatin1String("move Work")) {
+        QVERIFY(m_model->moveNode(at("Root/Friends/Work"), at("Root/Family")));
+    } else if (edit == QLatin1String("remove Work")) {
+        m_model->removeNode(at("Root/Friends/Work"));
+    } else if (edit == QLatin1String("remove children")) {
+        m_model->removeChildren(at("Root/Friends"));
+    } else if (edit == QLatin1String("reply")) {
+        m_model->FlagNewReplyById(3);
+    } else if (edit == QLatin1String("relabel")) {
+        const QModelIndex dora = at("Root/Friends/Work/Dora");
+        m_model->record(dora)->name = QStringLiteral("Ada");
+        m_model->relabel(dora);
+        m_model->sortTree();
+    }
+    QCOMPARE(treeLines(*m_model), tree);
+
+    for (const auto &[record, index] : std::as_const(held)) {
+        const QModelIndex now = m_model->nodeOfRecord(record);
+        QCOMPARE(QModelIndex(index), now);
+        if (now.isValid()) {
+            QCOMPARE(m_model->record(index), record);
+            QCOMPARE(index.parent(), now.parent());
+        }
+    }
+    // What the tree shows now is found again, node by node, from its own indexes.
+    m_model->forEachNode([&](const QModelIndex &index, ContactData &record) {
+        [&] { QCOMPARE(m_model->nodeOfRecord(&record), index); }();
+        return !QTest::currentTestFailed();
+    });
 }
 
 // --- outside input ----------------------------------------------------------------
