@@ -75,7 +75,9 @@ Timing timeToWindow(Display *display, const std::string &program, const std::str
     std::vector<std::string> variables;
     for (char **entry = environ; *entry; ++entry) {
         const std::string text = *entry;
-        if (text.rfind("HOME=", 0) == 0 || text.rfind("XDG_", 0) == 0)
+        // scripts/bench asks for the offscreen platform, which would never map a window.
+        if (text.rfind("HOME=", 0) == 0 || text.rfind("XDG_", 0) == 0 ||
+            text.rfind("QT_QPA_PLATFORM=", 0) == 0)
             continue;
         variables.push_back(text);
     }
