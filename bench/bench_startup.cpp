@@ -2,6 +2,9 @@
 // window, against the same time for a Qt hello-world window, in turns. Each program
 // keeps one fresh home folder over its runs (caches warm, no saved passwords), and
 // the session bus is the one of the caller, if any.
+// Beside the wall time it reports the processor time the program used until then
+// (all its threads, as the kernel's scheduler counted it), which a busy machine
+// disturbs far less than the wall time.
 // Needs a display (scripts/bench runs it under xvfb-run); without one it reports
 // nothing.
 //
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/select.h>
@@ -26,6 +30,27 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+struct Timing {
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+// Processor time of every thread of a running process so far, in milliseconds.
+double processorTime(pid_t process)
+{
+    const std::filesystem::path tasks =
+        std::filesystem::path("/proc") / std::to_string(process) / "task";
+    std::error_code error;
+    double nanoseconds = 0;
+    for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream stats(task.path() / "schedstat");
+        double onCpu = 0;
+        if (stats >> onCpu)
+            nanoseconds += onCpu;
+    }
+    return nanoseconds / 1e6;
+}
 
 std::string windowName(Display *display, Window window)
 {
@@ -38,9 +63,9 @@ std::string windowName(Display *display, Window window)
     return text;
 }
 
-// Milliseconds until a window whose title starts with titlePrefix is mapped, or a
-// negative number when none came within 20 s.
-double timeToWindow(Display *display, const std::string &program, const std::string &titlePrefix,
+// Milliseconds until a window whose title starts with titlePrefix is mapped, and the
+// program's processor time until then; negative when none came within 20 s.
+Timing timeToWindow(Display *display, const std::string &program, const std::string &titlePrefix,
                     const std::string &homeText)
 {
     const std::string runtime = homeText + "/runtime";
@@ -50,7 +75,9 @@ double timeToWindow(Display *display, const std::string &program, const std::str
     std::vector<std::string> variables;
     for (char **entry = environ; *entry; ++entry) {
         const std::string text = *entry;
-        if (text.rfind("HOME=", 0) == 0 || text.rfind("XDG_", 0) == 0)
+        // scripts/bench asks for the offscreen platform, which would never map a window.
+        if (text.rfind("HOME=", 0) == 0 || text.rfind("XDG_", 0) == 0 ||
+            text.rfind("QT_QPA_PLATFORM=", 0) == 0)
             continue;
         variables.push_back(text);
     }
@@ -69,9 +96,10 @@ double timeToWindow(Display *display, const std::string &program, const std::str
     const Clock::time_point start = Clock::now();
     pid_t child = 0;
     if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-        return -1;
+        return {};
 
     double elapsed = -1;
+    double processor = -1;
     const int fd = ConnectionNumber(display);
     while (elapsed < 0 && Clock::now() - start < std::chrono::seconds(20)) {
         if (!XPending(display)) {
@@ -87,8 +115,10 @@ double timeToWindow(Display *display, const std::string &program, const std::str
         if (event.type != MapNotify)
             continue;
         const Clock::time_point mapped = Clock::now();
-        if (windowName(display, event.xmap.window).rfind(titlePrefix, 0) == 0)
+        if (windowName(display, event.xmap.window).rfind(titlePrefix, 0) == 0) {
             elapsed = std::chrono::duration<double, std::milli>(mapped - start).count();
+            processor = processorTime(child);
+        }
     }
     XSelectInput(display, DefaultRootWindow(display), NoEventMask);
     XSync(display, True);
@@ -96,7 +126,7 @@ double timeToWindow(Display *display, const std::string &program, const std::str
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
-    return elapsed;
+    return {elapsed, processor};
 }
 
 double median(std::vector<double> values)
@@ -141,14 +171,21 @@ int main(int argc, char **argv)
     std::vector<double> clientTimes;
     std::vector<double> helloTimes;
     std::vector<double> ratios;
+    std::vector<double> clientCpu;
+    std::vector<double> helloCpu;
+    std::vector<double> cpuRatios;
     for (int run = 0; run < runs; ++run) {
-        const double a = client();
-        const double b = hello();
-        if (a < 0 || b < 0)
+        const Timing a = client();
+        const Timing b = hello();
+        if (a.wallMs < 0 || b.wallMs < 0)
             break;
-        clientTimes.push_back(a);
-        helloTimes.push_back(b);
-        ratios.push_back(a / b);
+        clientTimes.push_back(a.wallMs);
+        helloTimes.push_back(b.wallMs);
+        ratios.push_back(a.wallMs / b.wallMs);
+        clientCpu.push_back(a.cpuMs);
+        helloCpu.push_back(b.cpuMs);
+        if (b.cpuMs > 0)
+            cpuRatios.push_back(a.cpuMs / b.cpuMs);
     }
     XCloseDisplay(display);
     std::filesystem::remove_all(clientHome);
@@ -171,5 +208,8 @@ int main(int argc, char **argv)
     row("BM_Startup/signin_window", median(clientTimes), "ms");
     row("BM_Startup/hello_window", median(helloTimes), "ms");
     row("BM_Startup/signin_vs_hello", median(ratios), "x");
+    row("BM_Startup/signin_window_cpu", median(clientCpu), "ms");
+    row("BM_Startup/hello_window_cpu", median(helloCpu), "ms");
+    row("BM_Startup/signin_vs_hello_cpu", median(cpuRatios), "x");
     return 0;
 }

@@ -2,6 +2,7 @@
 // write the settings. Wiring only: every piece lives in its library.
 
 #include "addressbook/contacttreemodel.h"
+#include "app/fontconfigwarmup.h"
 #include "core/buildconfig.h"
 #include "core/commandline.h"
 #include "core/startup.h"
@@ -69,6 +70,8 @@ int run(int argc, char **argv)
         return 0; // another instance runs: leave it alone
     if (instance == InstanceGuard::Failed)
         std::fprintf(stderr, "OvikClient: %s\n", qPrintable(guard.errorString()));
+    // Read beside the connection to the display and the objects below, which need no font.
+    FontConfigWarmUp fontConfig;
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("OvikClient"));
@@ -149,6 +152,8 @@ int run(int argc, char **argv)
         dialogs.ChangePassword(passwordChange);
     };
 
+    // The sign-in window's text is the first to need a font.
+    fontConfig.wait();
     TFormLogin login(context);
     SignInHost host(login);
     signIn.setHost(&host);

@@ -35,8 +35,10 @@ QImage UiResources::image(const QString &name, const QSize &size, qreal devicePi
 QIcon UiResources::icon(const QString &name)
 {
     ensureLoaded();
+    // Read once for every size: the sign-in window's icon is made before it is shown.
+    QSvgRenderer renderer(path(name));
     QIcon icon;
     for (const int side : {16, 22, 24, 32, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(image(name, QSize(side, side))));
+        icon.addPixmap(QPixmap::fromImage(WidgetResources::image(renderer, QSize(side, side))));
     return icon;
 }

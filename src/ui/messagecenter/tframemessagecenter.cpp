@@ -17,6 +17,7 @@
 #include "ui/messagecenter/messagecentermenus.h"
 #include "ui/messagecenter/messagecenterresources.h"
 #include "ui/messagecenter/panelparts.h"
+#include "ui/messagecenter/replysound.h"
 #include "ui/messagecenter/trichediturl.h"
 #include "ui/widgets/jdropdownbutton.h"
 #include "ui/widgets/ownerdrawnmenu.h"
@@ -24,7 +25,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QSoundEffect>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -238,12 +238,9 @@ void TFrameMessageCenter::setUnreadPending(bool pending)
 void TFrameMessageCenter::playReplySound()
 {
     // Made on first use: most runs never ring, and the audio back end takes a moment.
-    if (!m_sound) {
-        m_sound = new QSoundEffect(this);
-        m_sound->setObjectName(QStringLiteral("MESSAGE_WAV"));
-        m_sound->setSource(MessageCenterResources::messageSound());
-    }
-    m_sound->play();
+    if (!m_sound)
+        m_sound = std::make_unique<ReplySound>(this);
+    m_sound->play(MessageCenterResources::messageSound());
     emit replySoundPlayed();
 }
 

@@ -22,7 +22,7 @@ class ContactListActions;
 class ContactTreeModel;
 class ContactsPanel;
 class MessageCenterMenus;
-class QSoundEffect;
+class ReplySound;
 class TRichEditURL;
 struct HintInfo;
 
@@ -117,5 +117,5 @@ private:
     std::unique_ptr<MessageCenterMenus> m_menus;
     AddressBookEditing *m_editing = nullptr;
     ContactListActions *m_contactLists = nullptr;
-    QSoundEffect *m_sound = nullptr;
+    std::unique_ptr<ReplySound> m_sound;
 };

@@ -35,7 +35,6 @@ ToolBar::ToolBar(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
     // The background bitmap covers every pixel.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    loadBitmaps();
     if (parent) {
         setGeometry(0, 0, parent->width(), BarHeight);
         parent->installEventFilter(this);
@@ -186,7 +185,10 @@ QFont ToolBar::captionFont(bool bold) const
 
 void ToolBar::paintEvent(QPaintEvent *)
 {
-    if (!qFuzzyCompare(m_backgroundBitmap.devicePixelRatio(), devicePixelRatioF()))
+    // Drawn at the first paint rather than when the bar is made: the window that holds
+    // the bar is then mapped without waiting for its pictures.
+    if (m_backgroundBitmap.isNull() ||
+        !qFuzzyCompare(m_backgroundBitmap.devicePixelRatio(), devicePixelRatioF()))
         loadBitmaps();
     QPainter painter(this);
     const int w = width();

@@ -25,6 +25,11 @@ QImage WidgetResources::image(const QString &path, const QSize &size, qreal devi
         return bitmap.convertToFormat(QImage::Format_ARGB32);
     }
     QSvgRenderer renderer(path);
+    return image(renderer, size, devicePixelRatio);
+}
+
+QImage WidgetResources::image(QSvgRenderer &renderer, const QSize &size, qreal devicePixelRatio)
+{
     const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
     QImage image(pixels, QImage::Format_ARGB32);
     image.fill(Qt::transparent);

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+class QSvgRenderer;
+
 class WidgetResources
 {
 public:
@@ -13,4 +15,6 @@ public:
     // The picture at `path` (SVG or bitmap) as an image of `size` logical pixels at
     // `devicePixelRatio`; an SVG is drawn at that resolution, a bitmap is taken as it is.
     static QImage image(const QString &path, const QSize &size, qreal devicePixelRatio = 1.0);
+    // An SVG picture already read, drawn the same way; for one picture at several sizes.
+    static QImage image(QSvgRenderer &renderer, const QSize &size, qreal devicePixelRatio = 1.0);
 };
