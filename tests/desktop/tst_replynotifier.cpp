@@ -114,6 +114,9 @@ void TestReplyNotifier::cleanup()
     m_notifier.reset();
     m_notifications.reset();
     m_service.reset();
+    // The history points into the session's contacts: it goes first.
+    m_history.reset();
+    m_session.reset();
 }
 
 void TestReplyNotifier::oneNotificationPerContact()

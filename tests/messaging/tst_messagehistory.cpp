@@ -103,6 +103,8 @@ private:
 
 void TestMessageHistory::init()
 {
+    // The history points into the session's contacts: it goes before them.
+    m_history.reset();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_session = std::make_unique<Session>();
