@@ -26,8 +26,9 @@ Recipient presets, contact list import and export (XML, CSV), account options
 and proxy settings round it off.")
 # The libraries the program links come from dpkg-shlibdeps. Qt loads some of what the
 # program needs by name at run time, which dpkg-shlibdeps cannot see: the platform
-# plugins (libqt6gui6), the SVG image and icon plugins (libqt6svg6), the multimedia back
-# end (libqt6multimedia6 with the GStreamer elements it plays sound through) and the
+# plugins (libqt6gui6), the SVG image and icon plugins (libqt6svg6), the multimedia
+# library itself, loaded with the first reply sound, and its back end
+# (libqt6multimedia6 with the GStreamer elements it plays sound through) and the
 # TLS back end's OpenSSL (libssl3, a dependency of libqt6network6).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
