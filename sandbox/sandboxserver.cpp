@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <httplib.h>
 #include <iostream>
+#include <memory>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <thread>
@@ -19,6 +20,25 @@
 namespace {
 
 constexpr const char *htmlType = "text/html; charset=utf-8";
+
+// An answer to a command goes out as it is. cpp-httplib would compress a text body
+// with Brotli at its highest quality whenever the client accepts "br", as Qt's
+// network access does; that costs the sandbox far more time than the whole sign-in
+// of a large address book costs the client, and no web server compresses dynamic
+// answers that hard. A body handed over through a provider of known length is sent
+// unencoded.
+void setAnswerText(httplib::Response &res, std::string text)
+{
+    if (text.empty()) {
+        res.set_content(std::string(), "text/plain; charset=utf-8");
+        return;
+    }
+    auto body = std::make_shared<const std::string>(std::move(text));
+    res.set_content_provider(body->size(), "text/plain; charset=utf-8",
+                             [body](size_t offset, size_t length, httplib::DataSink &sink) {
+                                 return sink.write(body->data() + offset, length);
+                             });
+}
 constexpr std::size_t maxBodyBytes = std::size_t{8} * 1024 * 1024;
 // Connections held open by keep-alive, by forced delays or by slow or silent peers
 // each take one thread: enough of them that a few dozen such peers cannot keep an
@@ -245,7 +265,7 @@ void SandboxServer::applyForced(const httplib::Request &req, httplib::Response &
         sleepFor(forced.delayMs);
     switch (forced.kind) {
     case ForcedAnswer::Kind::Answer:
-        res.set_content(Answer{forced.code, forced.lines}.text(), "text/plain; charset=utf-8");
+        setAnswerText(res, Answer{forced.code, forced.lines}.text());
         break;
     case ForcedAnswer::Kind::HttpError:
         res.status = forced.httpStatus;
@@ -278,5 +298,5 @@ void SandboxServer::answerNormally(const httplib::Request &req, httplib::Respons
     const Answer answer = m_processor->process(command, body, webBase(req));
     if (m_options.verbose)
         std::cerr << "ovik-sandbox: " << command << " -> " << answer.code << '\n';
-    res.set_content(answer.text(), "text/plain; charset=utf-8");
+    setAnswerText(res, answer.text());
 }
