@@ -1,7 +1,6 @@
 #include "addressbook/contacttreemodel.h"
 
 #include "addressbook/addressbooklookup.h"
-#include "core/backgroundwork.h"
 #include "core/countrydata.h"
 #include "settings/oviksettings.h"
 #include "settings/usersettings.h"
@@ -15,17 +14,9 @@
 
 namespace {
 
-constexpr qint32 TickBits = ContactData::CheckedFlag | ContactData::PartlyCheckedFlag;
+constexpr qint32 TickBits = ContactSlots::TickBits;
 // Set in the internal id of a contact's index, which carries its group's node.
 constexpr quintptr ContactTag = 1;
-// A slot's state besides its tick bits.
-constexpr quint8 UnreadState = 1;
-static_assert((TickBits & UnreadState) == 0);
-
-QString labelOf(const ContactData &record)
-{
-    return record.isGroup ? record.name : ContactCaption(record);
-}
 
 bool isTicked(const ContactData &record)
 {
@@ -35,76 +26,6 @@ bool isTicked(const ContactData &record)
 void setTickBits(ContactData &record, qint32 bits)
 {
     record.nodeFlags = (record.nodeFlags & ~TickBits) | bits;
-}
-
-// The records lie one by one on the heap: asking for the ones a walk comes to next
-// lets the memory work on several at once.
-constexpr size_t PrefetchDistance = 8;
-
-void prefetch(const void *address)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    Q_UNUSED(address);
-#endif
-}
-
-void prefetchRecord(const ContactData *record)
-{
-    const char *bytes = reinterpret_cast<const char *>(record);
-    for (size_t offset = 0; offset < sizeof(ContactData); offset += 64)
-        prefetch(bytes + offset);
-}
-
-// The sort entries and their texts, which a layout visits in label order.
-template <class Entry, class ListEntry>
-void prefetchEntry(const Entry *entry, const ListEntry *listEntry)
-{
-    prefetch(entry);
-    prefetch(reinterpret_cast<const char *>(entry) + sizeof(Entry) - 1);
-    prefetch(listEntry);
-}
-
-template <class Entry> void prefetchTexts(const Entry &entry)
-{
-    prefetch(entry.label.text.constData());
-    prefetch(entry.lowerName.constData());
-    prefetch(entry.phone.constData());
-}
-
-// Whether needle occurs in haystack, code unit for code unit: names are short, and
-// a plain loop beats the general search on them.
-bool occursIn(QStringView haystack, QStringView needle)
-{
-    const qsizetype last = haystack.size() - needle.size();
-    if (last < 0)
-        return false;
-    if (needle.isEmpty())
-        return true;
-    const char16_t first = needle.front().unicode();
-    const char16_t *hay = haystack.utf16();
-    const char16_t *rest = needle.utf16();
-    const qsizetype length = needle.size();
-    for (qsizetype i = 0; i <= last; ++i) {
-        if (hay[i] != first)
-            continue;
-        qsizetype j = 1;
-        while (j < length && hay[i + j] == rest[j])
-            ++j;
-        if (j == length)
-            return true;
-    }
-    return false;
-}
-
-// Whether the filter occurs in "+" followed by the phone, without building that text:
-// either inside the phone, or at the "+" with the rest of the filter opening the phone.
-bool phoneMatches(QStringView phone, QStringView filter)
-{
-    if (occursIn(phone, filter))
-        return true;
-    return filter.startsWith(u'+') && phone.startsWith(filter.mid(1));
 }
 
 QCollator caseInsensitive(QCollator collator)
@@ -340,101 +261,20 @@ void ContactTreeModel::dropNodes()
     m_nodeByRecordValid = false;
 }
 
-// The entries of the table that no longer fit their record, with copies of what
-// a new entry is made from, so that the work can go to another thread.
-std::vector<ContactTreeModel::StaleEntry>
-ContactTreeModel::staleEntries(const SortTable &table, const KeyedList<ContactData> &list,
-                               const RecordSeen &seen)
-{
-    // Most texts are the very ones the entry copied: telling that needs no look at
-    // the characters, which lie all over the heap.
-    const auto same = [](const QString &a, const QString &b) {
-        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-    };
-    std::vector<StaleEntry> stale;
-    const auto count = size_t(list.size());
-    for (size_t i = 0; i < count; ++i) {
-        if (const size_t ahead = i + PrefetchDistance; ahead < count)
-            prefetchRecord(list.recordAt(qsizetype(ahead)));
-        const ContactData &record = *list.recordAt(qsizetype(i));
-        if (seen)
-            seen(i, record);
-        // A named record's label is its name: no need to make it for the check.
-        const bool labelIsName = record.isGroup || !record.name.isEmpty();
-        if (i < table.entries.size()) {
-            const SortEntry &entry = table.entries[i];
-            if (entry.label.key && same(entry.name, record.name) &&
-                same(entry.phone, record.phone) &&
-                (labelIsName ? same(entry.label.text, record.name)
-                             : entry.label.text == labelOf(record))) {
-                continue;
-            }
-        }
-        stale.push_back(StaleEntry{i, record.name, record.phone, labelOf(record)});
-    }
-    return stale;
-}
-
-// A new table: the entries that still fit taken over, the stale ones made anew with
-// a collator of its own (this may run on another thread), the order worked out again.
-ContactTreeModel::SortTable ContactTreeModel::remadeTable(SortTable table, size_t count,
-                                                          const std::vector<StaleEntry> &stale,
-                                                          const QCollator &like)
-{
-    QCollator collator(like.locale());
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(like.numericMode());
-    collator.setIgnorePunctuation(like.ignorePunctuation());
-    table.entries.resize(count);
-    for (const StaleEntry &item : stale) {
-        SortEntry &entry = table.entries[item.index];
-        entry.name = item.name;
-        entry.phone = item.phone;
-        entry.lowerName = item.name.toLower();
-        entry.label.key = collator.sortKey(item.label);
-        entry.label.text = item.label;
-    }
-    // Equal labels keep their list order.
-    table.order.resize(count);
-    std::iota(table.order.begin(), table.order.end(), qsizetype(0));
-    std::stable_sort(table.order.begin(), table.order.end(), [&](qsizetype a, qsizetype b) {
-        return table.entries[size_t(a)].label.key->compare(*table.entries[size_t(b)].label.key) < 0;
-    });
-    return table;
-}
-
-std::optional<ContactTreeModel::SortTable>
-ContactTreeModel::updatedTable(const SortTable &table, const KeyedList<ContactData> &list,
-                               bool mayWait, bool &waited, const RecordSeen &seen) const
-{
-    std::vector<StaleEntry> stale = staleEntries(table, list, seen);
-    const auto count = size_t(list.size());
-    if (stale.empty() && table.entries.size() == count)
-        return std::nullopt;
-    if (!mayWait || stale.size() < BackgroundEntries)
-        return remadeTable(table, count, stale, m_collator);
-    // A whole new address book: sort keys for every contact take a good while.
-    waited = true;
-    return RunInBackground(
-        [table, count, stale = std::move(stale), like = QCollator(m_collator)]() mutable {
-            return remadeTable(std::move(table), count, stale, like);
-        });
-}
-
 void ContactTreeModel::prepareSortTables()
 {
     bool waited = false;
-    m_pendingGroupKeys = updatedTable(m_groupKeys, m_session.GroupsByParent, true, waited);
+    m_pendingGroupKeys = m_groupKeys.updated(m_session.GroupsByParent, m_collator, true, waited);
     // One walk over the contacts both checks the table and reads what the rebuild
     // needs of each record: they lie all over memory.
-    m_slotsScanned = m_slotsValid && m_placed.size() == size_t(m_session.ContactList.size());
-    m_pendingContactKeys = updatedTable(
-        m_contactKeys, m_session.ContactList, true, waited,
-        [this](size_t position, const ContactData &record) { noteContact(position, record); });
+    m_slots.beginScan(size_t(m_session.ContactList.size()));
+    m_pendingContactKeys = m_contactKeys.updated(
+        m_session.ContactList, m_collator, true, waited,
+        [this](size_t position, const ContactData &record) { m_slots.note(position, record); });
     // Whatever ran meanwhile may have changed the lists again.
     m_pendingNeedsCheck = waited;
     if (waited)
-        m_slotsScanned = false;
+        m_slots.dropScan();
 }
 
 void ContactTreeModel::installSortTables()
@@ -443,158 +283,22 @@ void ContactTreeModel::installSortTables()
         m_groupKeys = std::move(*m_pendingGroupKeys);
     if (m_pendingContactKeys) {
         m_contactKeys = std::move(*m_pendingContactKeys);
-        m_slotsValid = false;
-        m_slotsScanned = false;
+        m_slots.invalidate();
     }
     m_pendingGroupKeys.reset();
     m_pendingContactKeys.reset();
     if (!std::exchange(m_pendingNeedsCheck, false))
         return;
     bool waited = false;
-    if (std::optional<SortTable> groups =
-            updatedTable(m_groupKeys, m_session.GroupsByParent, false, waited)) {
+    if (std::optional<ContactSortTable> groups =
+            m_groupKeys.updated(m_session.GroupsByParent, m_collator, false, waited)) {
         m_groupKeys = std::move(*groups);
     }
-    if (std::optional<SortTable> contacts =
-            updatedTable(m_contactKeys, m_session.ContactList, false, waited)) {
+    if (std::optional<ContactSortTable> contacts =
+            m_contactKeys.updated(m_session.ContactList, m_collator, false, waited)) {
         m_contactKeys = std::move(*contacts);
-        m_slotsValid = false;
+        m_slots.invalidate();
     }
-}
-
-// Lays the contacts out by group, each group's in label order (the sort table's
-// order, kept by a stable sort), with fresh copies of the labels and search texts.
-void ContactTreeModel::layoutContacts()
-{
-    const KeyedList<ContactData> &contacts = m_session.ContactList;
-    const size_t count = m_contactKeys.order.size();
-    // The groups read in list order, the records' order in memory.
-    std::vector<qint32> parentOf(count);
-    for (size_t i = 0; i < count; ++i) {
-        if (const size_t ahead = i + PrefetchDistance; ahead < count)
-            prefetchRecord(contacts.recordAt(qsizetype(ahead)));
-        parentOf[i] = contacts.recordAt(qsizetype(i))->parentId;
-    }
-    // A group and a place in label order make one number; sorted, those keep each
-    // group's contacts in label order.
-    std::vector<quint64> byGroup;
-    byGroup.reserve(count);
-    for (size_t rank = 0; rank < count; ++rank) {
-        const quint32 group = quint32(parentOf[size_t(m_contactKeys.order[rank])]) ^ 0x80000000u;
-        byGroup.push_back(quint64(group) << 32 | rank);
-    }
-    std::sort(byGroup.begin(), byGroup.end());
-    const auto positionAt = [&](size_t k) {
-        return size_t(m_contactKeys.order[size_t(byGroup[k] & 0xffffffffu)]);
-    };
-
-    std::vector<Label> labels;
-    labels.reserve(count);
-    m_slotRecords.clear();
-    m_slotRecords.reserve(count);
-    m_slotPositions.clear();
-    m_slotPositions.reserve(count);
-    m_placed.assign(count, Placed{});
-    m_runs.clear();
-    m_slotTexts.clear();
-    m_slotTexts.reserve(count);
-    m_searchText.clear();
-    for (size_t k = 0; k < count; ++k) {
-        // The entries come in no order of memory: ask for them, then for their texts,
-        // some steps ahead.
-        if (const size_t ahead = k + 2 * PrefetchDistance; ahead < count) {
-            const size_t position = positionAt(ahead);
-            prefetchEntry(&m_contactKeys.entries[position], &contacts.at(qsizetype(position)));
-        }
-        if (const size_t ahead = k + PrefetchDistance; ahead < count)
-            prefetchTexts(m_contactKeys.entries[positionAt(ahead)]);
-        const size_t i = positionAt(k);
-        const qint32 parentId = parentOf[i];
-        const SortEntry &entry = m_contactKeys.entries[i];
-        ContactData *record = contacts.recordAt(qsizetype(i));
-        // A copy, not a share: the copies lie in display order on the heap.
-        labels.push_back(
-            Label{QString(entry.label.text.constData(), entry.label.text.size()), std::nullopt});
-        m_slotPositions.push_back(quint32(i));
-        m_slotRecords.push_back(record);
-        m_slotTexts.push_back(SearchText{quint32(m_searchText.size()),
-                                         quint32(entry.lowerName.size()),
-                                         quint32(entry.phone.size())});
-        m_searchText.insert(m_searchText.end(), entry.lowerName.utf16(),
-                            entry.lowerName.utf16() + entry.lowerName.size());
-        m_searchText.insert(m_searchText.end(), entry.phone.utf16(),
-                            entry.phone.utf16() + entry.phone.size());
-        m_placed[i] = Placed{record, parentId, quint32(k)};
-        if (m_runs.empty() || m_runs.back().parentId != parentId)
-            m_runs.push_back(Run{parentId, quint32(k), quint32(k)});
-        m_runs.back().end = quint32(k + 1);
-    }
-    m_slotLabels = std::move(labels);
-    m_slotState.assign(count, 0);
-    m_slotsValid = true;
-    m_matchesValid = false;
-}
-
-// Reads what may change on a record at any time into the slots' state, in list
-// order, which is the records' order in memory. False when a record or its group
-// is no longer what the slots were made from.
-bool ContactTreeModel::scanContacts()
-{
-    const KeyedList<ContactData> &contacts = m_session.ContactList;
-    const auto count = size_t(contacts.size());
-    m_slotsScanned = count == m_placed.size();
-    for (size_t i = 0; i < count && m_slotsScanned; ++i)
-        noteContact(i, *contacts.recordAt(qsizetype(i)));
-    return std::exchange(m_slotsScanned, false);
-}
-
-// One step of a scan: clears m_slotsScanned when the record is not the one its slot
-// was made from.
-void ContactTreeModel::noteContact(size_t position, const ContactData &record)
-{
-    if (!m_slotsScanned)
-        return;
-    const Placed &placed = m_placed[position];
-    if (placed.record != &record || placed.parentId != record.parentId) {
-        m_slotsScanned = false;
-        return;
-    }
-    m_slotState[placed.slot] =
-        quint8((record.nodeFlags & TickBits) | (record.hasUnread ? UnreadState : 0));
-}
-
-bool ContactTreeModel::slotMatches(quint32 slot) const
-{
-    const SearchText &s = m_slotTexts[slot];
-    const char16_t *text = m_searchText.data() + s.start;
-    return occursIn(QStringView(text, s.nameLength), m_filter) ||
-           phoneMatches(QStringView(text + s.nameLength, s.phoneLength), m_filter);
-}
-
-// The slots the filter matches into m_matches. A filter that holds the previous
-// one can only match fewer contacts: it looks only at the previous matches.
-void ContactTreeModel::matchContacts()
-{
-    const auto count = quint32(m_slotRecords.size());
-    std::vector<quint32> &matched = m_matchScratch;
-    matched.clear();
-    if (m_filter.isEmpty()) {
-        matched.resize(count);
-        std::iota(matched.begin(), matched.end(), quint32(0));
-    } else if (m_matchesValid && m_filter.contains(m_matchFilter)) {
-        for (const quint32 slot : m_matches) {
-            if (slotMatches(slot))
-                matched.push_back(slot);
-        }
-    } else {
-        for (quint32 slot = 0; slot < count; ++slot) {
-            if (slotMatches(slot))
-                matched.push_back(slot);
-        }
-    }
-    m_matches.swap(matched);
-    m_matchFilter = m_filter;
-    m_matchesValid = true;
 }
 
 // Builds the whole tree already in sibling order: only the unread contacts go to
@@ -606,10 +310,7 @@ QModelIndex ContactTreeModel::buildNodes()
     static_assert(alignof(Node) > ContactTag);
     const KeyedList<ContactData> &groups = m_session.GroupsByParent;
     installSortTables();
-    if (!m_slotsValid || !(std::exchange(m_slotsScanned, false) || scanContacts())) {
-        layoutContacts();
-        scanContacts();
-    }
+    m_slots.refresh(m_session.ContactList, m_contactKeys);
 
     QHash<qint32, QList<qsizetype>> groupsUnder;
     for (const qsizetype i : m_groupKeys.order)
@@ -649,9 +350,9 @@ QModelIndex ContactTreeModel::buildNodes()
 
     // The matches come by group, each group's in label order: a group takes one run
     // of them, unread first, in front of its subgroups.
-    matchContacts();
-    const std::vector<quint32> &matches = m_matches;
-    auto run = m_runs.cbegin();
+    m_slots.match(m_filter);
+    const std::vector<quint32> &matches = m_slots.matches();
+    auto run = m_slots.runs().cbegin();
     for (size_t begin = 0; begin < matches.size();) {
         while (run->end <= matches[begin])
             ++run;
@@ -667,8 +368,8 @@ QModelIndex ContactTreeModel::buildNodes()
         Node *group = target.node;
         bool unread = false;
         for (size_t k = begin; k < end; ++k) {
-            const quint8 state = m_slotState[matches[k]];
-            unread = unread || (state & UnreadState);
+            const quint8 state = m_slots.state(matches[k]);
+            unread = unread || (state & ContactSlots::UnreadState);
             target.partly = target.partly || (state & ContactData::PartlyCheckedFlag);
             if (state & ContactData::CheckedFlag)
                 target.ticked = true;
@@ -680,9 +381,8 @@ QModelIndex ContactTreeModel::buildNodes()
         const auto take = [&](bool unreadOnes) {
             for (size_t k = begin; k < end; ++k) {
                 const quint32 slot = matches[k];
-                if (bool(m_slotState[slot] & UnreadState) == unreadOnes) {
-                    children.push_back(Child{m_slotRecords[slot], &m_slotLabels[slot], nullptr});
-                }
+                if (bool(m_slots.state(slot) & ContactSlots::UnreadState) == unreadOnes)
+                    children.push_back(Child{m_slots.record(slot), m_slots.label(slot), nullptr});
             }
         };
         if (unread)
@@ -877,27 +577,11 @@ bool ContactTreeModel::TreeCompare(const Child &left, const Child &right) const
         return !a.isGroup;
     if (!a.isGroup && a.hasUnread != b.hasUnread)
         return a.hasUnread;
-    const QCollatorSortKey *l = keyOf(left.label);
-    const QCollatorSortKey *r = keyOf(right.label);
+    const QCollatorSortKey *l = m_slots.keyOf(left.label, m_contactKeys);
+    const QCollatorSortKey *r = m_slots.keyOf(right.label, m_contactKeys);
     if (l && r)
         return l->compare(*r) < 0;
     return m_collator.compare(left.label->text, right.label->text) < 0;
-}
-
-// A slot's label leaves its key in the sort table: copying it for every slot would
-// touch every key in memory each time the slots are made.
-const QCollatorSortKey *ContactTreeModel::keyOf(const Label *label) const
-{
-    if (label->key)
-        return &*label->key;
-    const std::less<const Label *> before;
-    if (m_slotLabels.empty() || before(label, m_slotLabels.data()) ||
-        !before(label, m_slotLabels.data() + m_slotLabels.size())) {
-        return nullptr;
-    }
-    const SortEntry &entry =
-        m_contactKeys.entries[m_slotPositions[size_t(label - m_slotLabels.data())]];
-    return entry.label.key ? &*entry.label.key : nullptr;
 }
 
 void ContactTreeModel::sortChildren(Node *parent)
@@ -1072,7 +756,7 @@ QModelIndex ContactTreeModel::FindContactNode(const ContactData *record) const
 const ContactTreeModel::Label *ContactTreeModel::labelFor(const ContactData &record)
 {
     Label &label = m_editedLabels.emplace_back();
-    label.text = labelOf(record);
+    label.text = ContactSortTable::labelOf(record);
     label.key = m_collator.sortKey(label.text);
     return &label;
 }

@@ -3,6 +3,8 @@
 // contacts of the session's lists, with the rules for ticks, unread marks, the search
 // filter, the order of siblings and the groups that stay expanded. A view only draws it.
 
+#include "addressbook/contactslots.h"
+#include "addressbook/contactsorttable.h"
 #include "core/contactdata.h"
 #include "core/session.h"
 
@@ -168,33 +170,7 @@ signals:
     void listsRebuilt();
 
 private:
-    // A label as siblings are ordered by it: the text and its collation key.
-    struct Label {
-        QString text;
-        std::optional<QCollatorSortKey> key;
-    };
-    // What a rebuild needs of a record and would otherwise work out again on every
-    // keystroke: its label, lower-case name and collation key, per list position,
-    // with the positions in sibling order and each position's place in that order.
-    struct SortEntry {
-        QString name;
-        QString phone; // what the filter looks at besides the name
-        QString lowerName;
-        Label label;
-    };
-    struct SortTable {
-        std::vector<SortEntry> entries;
-        std::vector<qsizetype> order;
-    };
-    // A list position whose entry is to be made anew, and what it is made from.
-    struct StaleEntry {
-        size_t index;
-        QString name;
-        QString phone;
-        QString label;
-    };
-    // More stale entries than this are made on a worker thread.
-    static constexpr size_t BackgroundEntries = 5000;
+    using Label = ContactLabel;
 
     struct Node;
     // One shown child of a group. Only groups have a node; a contact is known by its
@@ -221,48 +197,9 @@ private:
         ContactData *record = nullptr;
         explicit operator bool() const { return record != nullptr; }
     };
-    // The contacts as the empty filter shows them (slots): by group, then in label
-    // order, with labels, records and search text each in a list of that order, so
-    // that building and reading the tree walk memory forwards. Made again when the
-    // sort table or a contact's group changed.
-    // Where a slot's lower-case name, then its phone, lie in m_searchText.
-    struct SearchText {
-        quint32 start = 0;
-        quint32 nameLength = 0;
-        quint32 phoneLength = 0;
-    };
-    // Per list position: what the slots were made from, and which slot it got.
-    struct Placed {
-        const ContactData *record = nullptr;
-        qint32 parentId = 0;
-        quint32 slot = 0;
-    };
-    // Slots [begin, end) share a group.
-    struct Run {
-        qint32 parentId = 0;
-        quint32 begin = 0;
-        quint32 end = 0;
-    };
 
-    // Called with each list position and its record as the check comes by.
-    using RecordSeen = std::function<void(size_t, const ContactData &)>;
-    static std::vector<StaleEntry> staleEntries(const SortTable &table,
-                                                const KeyedList<ContactData> &list,
-                                                const RecordSeen &seen);
-    static SortTable remadeTable(SortTable table, size_t count,
-                                 const std::vector<StaleEntry> &stale, const QCollator &like);
-    // The table made to fit the list, or none when it fits already. With mayWait a
-    // big change is worked out on a worker thread while events go on (waited).
-    std::optional<SortTable> updatedTable(const SortTable &table,
-                                          const KeyedList<ContactData> &list, bool mayWait,
-                                          bool &waited, const RecordSeen &seen = {}) const;
     void prepareSortTables();
     void installSortTables();
-    void layoutContacts();
-    void noteContact(size_t position, const ContactData &record);
-    bool scanContacts();
-    bool slotMatches(quint32 slot) const;
-    void matchContacts();
     QModelIndex buildNodes();
     void dropNodes();
     Ref refOf(const QModelIndex &index) const;
@@ -281,7 +218,6 @@ private:
     void recordsChanged();
     void imageChanged(const QModelIndex &first, const QModelIndex &last);
     bool TreeCompare(const Child &left, const Child &right) const;
-    const QCollatorSortKey *keyOf(const Label *label) const;
     QString hintText(const Ref &ref) const;
     UserSettings *currentUser() const;
 
@@ -297,30 +233,12 @@ private:
     std::deque<Label> m_editedLabels;
     quint64 m_generation = 0;
     QString m_filter;
-    SortTable m_groupKeys;
-    SortTable m_contactKeys;
-    std::vector<Label> m_slotLabels; // copies made in slot order, so they lie in it
-    std::vector<ContactData *> m_slotRecords;
-    std::vector<quint32> m_slotPositions; // in the list and in m_contactKeys
-    std::vector<Placed> m_placed;
-    std::vector<Run> m_runs;
-    std::vector<SearchText> m_slotTexts;
-    std::vector<char16_t> m_searchText;
-    // Per slot, as the rebuild found the record: unread, and its tick bits.
-    std::vector<quint8> m_slotState;
-    bool m_slotsValid = false;
-    // The check of the sort table before this rebuild found every record where the
-    // slots have it, and took its state.
-    bool m_slotsScanned = false;
-    // The slots (ascending) that the filter m_matchFilter matched at the last
-    // rebuild, whether or not their group is shown.
-    std::vector<quint32> m_matches;
-    std::vector<quint32> m_matchScratch;
-    QString m_matchFilter;
-    bool m_matchesValid = false;
+    ContactSortTable m_groupKeys;
+    ContactSortTable m_contactKeys;
+    ContactSlots m_slots;
     // Made by prepareSortTables before a reset, put in place inside it.
-    std::optional<SortTable> m_pendingGroupKeys;
-    std::optional<SortTable> m_pendingContactKeys;
+    std::optional<ContactSortTable> m_pendingGroupKeys;
+    std::optional<ContactSortTable> m_pendingContactKeys;
     bool m_pendingNeedsCheck = false;
     // A record's group node and its row there when last seen (-1 for a group's own
     // node); built when first needed.

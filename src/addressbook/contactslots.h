@@ -1,0 +1,96 @@
+#pragma once
+// The contacts as the contact tree lays them out (slots): by group, then in label
+// order, with labels, records and search texts each in an array of that order, so
+// that building and reading the tree walk memory forwards. Made again when the sort
+// table or a contact's group changed; between rebuilds only the records' ticks and
+// unread marks are read again, and the search filter picks its slots from them.
+
+#include "addressbook/contactsorttable.h"
+#include "core/contactdata.h"
+#include "core/keyedlist.h"
+
+#include <QString>
+
+#include <vector>
+
+class ContactSlots
+{
+public:
+    // A slot's state: its record's tick bits, and UnreadState.
+    static constexpr qint32 TickBits = ContactData::CheckedFlag | ContactData::PartlyCheckedFlag;
+    static constexpr quint8 UnreadState = 1;
+    static_assert((TickBits & UnreadState) == 0);
+
+    // Slots [begin, end) share a group.
+    struct Run {
+        qint32 parentId = 0;
+        quint32 begin = 0;
+        quint32 end = 0;
+    };
+
+    // The slots must be made again (the sort table changed).
+    void invalidate();
+
+    // A scan of the records may ride along a walk over the list made anyway: begin
+    // it with the list's size, note every record in list order, and the next
+    // refresh takes its result. dropScan forgets it (the list may have changed).
+    void beginScan(size_t listSize);
+    void note(size_t position, const ContactData &record);
+    void dropScan() { m_scanned = false; }
+
+    // Makes sure the slots fit the list and hold the records' current state: takes
+    // the scan that rode along, else scans now, and lays the slots out anew when a
+    // record or its group is not what they were made from.
+    void refresh(const KeyedList<ContactData> &contacts, const ContactSortTable &table);
+
+    // The slots (ascending) whose lower-case name, or "+" and phone, holds filter
+    // (in lower case); all of them for an empty filter.
+    void match(const QString &filter);
+    const std::vector<quint32> &matches() const { return m_matches; }
+    const std::vector<Run> &runs() const { return m_runs; }
+
+    quint8 state(quint32 slot) const { return m_state[slot]; }
+    ContactData *record(quint32 slot) const { return m_records[slot]; }
+    const ContactLabel *label(quint32 slot) const { return &m_labels[slot]; }
+
+    // The collation key of a label: its own, or for a slot's label the one its entry
+    // in table holds; none when there is neither.
+    const QCollatorSortKey *keyOf(const ContactLabel *label, const ContactSortTable &table) const;
+
+private:
+    // Where a slot's lower-case name, then its phone, lie in m_searchText.
+    struct SearchText {
+        quint32 start = 0;
+        quint32 nameLength = 0;
+        quint32 phoneLength = 0;
+    };
+    // Per list position: what the slots were made from, and which slot it got.
+    struct Placed {
+        const ContactData *record = nullptr;
+        qint32 parentId = 0;
+        quint32 slot = 0;
+    };
+
+    void layout(const KeyedList<ContactData> &contacts, const ContactSortTable &table);
+    bool scan(const KeyedList<ContactData> &contacts);
+    bool slotMatches(quint32 slot, QStringView filter) const;
+
+    std::vector<ContactLabel> m_labels; // copies made in slot order, so they lie in it
+    std::vector<ContactData *> m_records;
+    std::vector<quint32> m_positions; // in the list and in the sort table
+    std::vector<Placed> m_placed;
+    std::vector<Run> m_runs;
+    std::vector<SearchText> m_texts;
+    std::vector<char16_t> m_searchText;
+    // Per slot, as the last scan found the record: unread, and its tick bits.
+    std::vector<quint8> m_state;
+    bool m_valid = false;
+    // The scan that rode along found every record where the slots have it, and took
+    // its state.
+    bool m_scanned = false;
+    // The slots that m_matchFilter matched at the last match.
+    std::vector<quint32> m_matches;
+    std::vector<quint32> m_matchScratch;
+    QString m_matchFilter;
+    bool m_matchesValid = false;
+};
