@@ -23,6 +23,7 @@ template <class T> using Records = std::vector<KeyedRecord<T>>;
 template <class T> void replaceContents(KeyedList<T> &list, Records<T> &records)
 {
     list.clear();
+    list.reserve(qsizetype(records.size()));
     for (KeyedRecord<T> &entry : records)
         list.append(entry.key, entry.record.release());
 }
@@ -61,14 +62,56 @@ Records<CountryData> parseCountries(const QStringList &lines)
 // Answers with more lines than this are read on a worker thread.
 constexpr qsizetype BackgroundLines = 5000;
 
+// The countries as CountryForContact finds them, taken once so that a contact's
+// country is one look-up, also on a worker thread while the session's list may be
+// read meanwhile.
+class CountryLookup
+{
+public:
+    explicit CountryLookup(const Session &session)
+    {
+        const KeyedList<CountryData> &list = session.CountryList;
+        m_records.reserve(list.size());
+        m_byKey.reserve(list.size());
+        for (const auto &entry : list)
+            m_records.append(entry.record);
+        // Backwards, so that the first of equal keys is the one kept, as find() does.
+        for (qsizetype i = list.size() - 1; i >= 0; --i)
+            m_byKey.insert(list.keyAt(i).toCaseFolded(), list.recordAt(i));
+        m_fallBack = CountryForContact(session, QString());
+    }
+
+    const CountryData *find(const QString &key) const
+    {
+        return m_byKey.value(key.toCaseFolded(), m_fallBack);
+    }
+
+    // Whether the session's list still holds the records this was taken from.
+    bool matches(const Session &session) const
+    {
+        const KeyedList<CountryData> &list = session.CountryList;
+        if (list.size() != m_records.size())
+            return false;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (list.recordAt(i) != m_records.at(i))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QList<const CountryData *> m_records;
+    QHash<QString, const CountryData *> m_byKey;
+    const CountryData *m_fallBack = nullptr;
+};
+
 struct ParsedContact {
     QString key;
     QString countryKey;
     std::unique_ptr<ContactData> record;
 };
 
-// Everything of a contact but its country, which needs the session's list.
-std::vector<ParsedContact> parseContacts(const QStringList &lines)
+std::vector<ParsedContact> parseContacts(const QStringList &lines, const CountryLookup &countries)
 {
     std::vector<ParsedContact> contacts;
     contacts.reserve(size_t(lines.size()));
@@ -86,6 +129,7 @@ std::vector<ParsedContact> parseContacts(const QStringList &lines)
         contact->id = *id;
         contact->phone = fields.at(4);
         contact->blocked = fields.at(6) == QLatin1String("1");
+        contact->country = countries.find(fields.at(5));
         contacts.push_back({fields.at(0), fields.at(5), std::move(contact)});
     }
     return contacts;
@@ -157,15 +201,19 @@ void ReadGroups(Session &session, const QStringList &lines)
 
 void ReadContacts(Session &session, const QStringList &lines, const HistoryLoader &loadHistory)
 {
-    // A big address book is read on a worker thread while events go on; the
-    // countries are looked up here, as the list may be read meanwhile.
+    // A big address book is read on a worker thread while events go on.
+    const CountryLookup countries(session);
     std::vector<ParsedContact> parsed =
-        lines.size() < BackgroundLines ? parseContacts(lines)
-                                       : RunInBackground([lines] { return parseContacts(lines); });
+        lines.size() < BackgroundLines
+            ? parseContacts(lines, countries)
+            : RunInBackground([lines, countries] { return parseContacts(lines, countries); });
+    // Whatever ran meanwhile may have read the countries again.
+    const bool countriesChanged = !countries.matches(session);
     Records<ContactData> contacts;
     contacts.reserve(parsed.size());
     for (ParsedContact &entry : parsed) {
-        entry.record->country = CountryForContact(session, entry.countryKey);
+        if (countriesChanged)
+            entry.record->country = CountryForContact(session, entry.countryKey);
         if (loadHistory)
             loadHistory(*entry.record);
         contacts.push_back({std::move(entry.key), std::move(entry.record)});

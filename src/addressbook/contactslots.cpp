@@ -130,8 +130,6 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
         return size_t(table.order[size_t(byGroup[k] & 0xffffffffu)]);
     };
 
-    std::vector<ContactLabel> labels;
-    labels.reserve(count);
     m_records.clear();
     m_records.reserve(count);
     m_positions.clear();
@@ -140,7 +138,14 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
     m_runs.clear();
     m_texts.clear();
     m_texts.reserve(count);
+    // Sized once: grown step by step, the texts of a big book would be copied over
+    // and over and held twice at the end.
+    size_t textLength = 0;
+    for (const ContactSortTable::Entry &entry : table.entries)
+        textLength += size_t(entry.lowerName.size() + entry.phone.size());
     m_searchText.clear();
+    m_searchText.shrink_to_fit();
+    m_searchText.reserve(textLength);
     for (size_t k = 0; k < count; ++k) {
         // The entries come in no order of memory: ask for them, then for their texts,
         // some steps ahead.
@@ -154,9 +159,6 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
         const qint32 parentId = parentOf[i];
         const ContactSortTable::Entry &entry = table.entries[i];
         ContactData *record = contacts.recordAt(qsizetype(i));
-        // A copy, not a share: the copies lie in display order on the heap.
-        labels.push_back(ContactLabel{
-            QString(entry.label.text.constData(), entry.label.text.size()), std::nullopt});
         m_positions.push_back(quint32(i));
         m_records.push_back(record);
         m_texts.push_back(SearchText{quint32(m_searchText.size()), quint32(entry.lowerName.size()),
@@ -170,7 +172,7 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
             m_runs.push_back(Run{parentId, quint32(k), quint32(k)});
         m_runs.back().end = quint32(k + 1);
     }
-    m_labels = std::move(labels);
+    m_table = &table;
     m_state.assign(count, 0);
     m_valid = true;
     m_matchesValid = false;
@@ -210,19 +212,7 @@ void ContactSlots::match(const QString &filter)
     m_matchesValid = true;
 }
 
-// A slot's label leaves its key in the sort table: copying it for every slot would
-// touch every key in memory each time the slots are made.
-const QCollatorSortKey *ContactSlots::keyOf(const ContactLabel *label,
-                                            const ContactSortTable &table) const
+const QCollatorSortKey *ContactSlots::keyOf(const ContactLabel *label)
 {
-    if (label->key)
-        return &*label->key;
-    const std::less<const ContactLabel *> before;
-    if (m_labels.empty() || before(label, m_labels.data()) ||
-        !before(label, m_labels.data() + m_labels.size())) {
-        return nullptr;
-    }
-    const ContactSortTable::Entry &entry =
-        table.entries[m_positions[size_t(label - m_labels.data())]];
-    return entry.label.key ? &*entry.label.key : nullptr;
+    return label->key ? &*label->key : nullptr;
 }

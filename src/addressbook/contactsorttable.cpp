@@ -26,6 +26,9 @@ ContactSortTable::staleEntries(const ContactSortTable &table, const KeyedList<Co
     };
     std::vector<StaleEntry> stale;
     const auto count = size_t(list.size());
+    // A new address book makes every entry stale: the list is made once.
+    if (table.entries.size() < count / 2)
+        stale.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         if (const size_t ahead = i + RecordPrefetch::Distance; ahead < count)
             RecordPrefetch::record(list.recordAt(qsizetype(ahead)));
@@ -48,49 +51,82 @@ ContactSortTable::staleEntries(const ContactSortTable &table, const KeyedList<Co
     return stale;
 }
 
-// A new table: the entries that still fit taken over, the stale ones made anew with
-// a collator of its own (this may run on another thread), the order worked out again.
-ContactSortTable ContactSortTable::remade(ContactSortTable table, size_t count,
-                                          const std::vector<StaleEntry> &stale,
-                                          const QCollator &like)
+// The new entries for the stale positions, made with a collator of their own (this
+// may run on another thread), in label order, equal labels in list order.
+std::vector<ContactSortTable::FreshEntry>
+ContactSortTable::freshEntries(const std::vector<StaleEntry> &stale, const QCollator &like)
 {
     QCollator collator(like.locale());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(like.numericMode());
     collator.setIgnorePunctuation(like.ignorePunctuation());
-    table.entries.resize(count);
+    std::vector<FreshEntry> fresh;
+    fresh.reserve(stale.size());
     for (const StaleEntry &item : stale) {
-        Entry &entry = table.entries[item.index];
-        entry.name = item.name;
-        entry.phone = item.phone;
-        entry.lowerName = item.name.toLower();
-        entry.label.key = collator.sortKey(item.label);
-        entry.label.text = item.label;
+        fresh.push_back(
+            {item.index, Entry{item.name, item.phone, item.name.toLower(),
+                               ContactLabel{item.label, collator.sortKey(item.label)}}});
     }
-    // Equal labels keep their list order.
-    table.order.resize(count);
-    std::iota(table.order.begin(), table.order.end(), qsizetype(0));
-    std::stable_sort(table.order.begin(), table.order.end(), [&](qsizetype a, qsizetype b) {
-        return table.entries[size_t(a)].label.key->compare(*table.entries[size_t(b)].label.key) < 0;
+    std::sort(fresh.begin(), fresh.end(), [](const FreshEntry &a, const FreshEntry &b) {
+        const int c = a.entry.label.key->compare(*b.entry.label.key);
+        return c < 0 || (c == 0 && a.index < b.index);
     });
-    return table;
+    return fresh;
 }
 
-std::optional<ContactSortTable> ContactSortTable::updated(const KeyedList<ContactData> &list,
-                                                          const QCollator &collator, bool mayWait,
-                                                          bool &waited,
-                                                          const RecordSeen &seen) const
+bool ContactSortTable::install(Update &&update)
+{
+    // Made against another state of the table (a rebuild ran while it was worked out).
+    if (update.m_revision != m_revision)
+        return false;
+    ++m_revision;
+    const size_t count = update.m_count;
+    entries.resize(count);
+    std::vector<bool> isFresh(count, false);
+    std::vector<qsizetype> freshOrder;
+    freshOrder.reserve(update.m_fresh.size());
+    for (FreshEntry &item : update.m_fresh) {
+        entries[item.index] = std::move(item.entry);
+        isFresh[item.index] = true;
+        freshOrder.push_back(qsizetype(item.index));
+    }
+    // Label order, equal labels in list order. The entries that stayed keep their
+    // places relative to each other, and the new ones come sorted, so one merge
+    // gives the order without sorting the whole list again.
+    order.erase(
+        std::remove_if(order.begin(), order.end(),
+                       [&](qsizetype i) { return size_t(i) >= count || isFresh[size_t(i)]; }),
+        order.end());
+    std::vector<qsizetype> merged(order.size() + freshOrder.size());
+    std::merge(order.begin(), order.end(), freshOrder.begin(), freshOrder.end(), merged.begin(),
+               [this](qsizetype a, qsizetype b) {
+                   const int c =
+                       entries[size_t(a)].label.key->compare(*entries[size_t(b)].label.key);
+                   return c < 0 || (c == 0 && a < b);
+               });
+    order = std::move(merged);
+    return true;
+}
+
+std::optional<ContactSortTable::Update>
+ContactSortTable::updated(const KeyedList<ContactData> &list, const QCollator &collator,
+                          bool mayWait, bool &waited, const RecordSeen &seen) const
 {
     std::vector<StaleEntry> stale = staleEntries(*this, list, seen);
     const auto count = size_t(list.size());
     if (stale.empty() && entries.size() == count)
         return std::nullopt;
-    if (!mayWait || stale.size() < BackgroundEntries)
-        return remade(*this, count, stale, collator);
+    Update update;
+    update.m_revision = m_revision;
+    update.m_count = count;
+    if (!mayWait || stale.size() < BackgroundEntries) {
+        update.m_fresh = freshEntries(stale, collator);
+        return update;
+    }
     // A whole new address book: sort keys for every contact take a good while.
     waited = true;
-    return RunInBackground(
-        [table = *this, count, stale = std::move(stale), like = QCollator(collator)]() mutable {
-            return remade(std::move(table), count, stale, like);
-        });
+    update.m_fresh = RunInBackground([stale = std::move(stale), like = QCollator(collator)] {
+        return freshEntries(stale, like);
+    });
+    return update;
 }

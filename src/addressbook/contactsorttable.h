@@ -13,10 +13,25 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // A label as siblings are ordered by it: the text and its collation key.
 struct ContactLabel {
+    ContactLabel() = default;
+    ContactLabel(QString text, std::optional<QCollatorSortKey> key)
+        : text(std::move(text)), key(std::move(key))
+    {
+    }
+    ContactLabel(const ContactLabel &) = default;
+    ContactLabel &operator=(const ContactLabel &) = default;
+    // QCollatorSortKey has no move constructor: its copy counts a reference up, which
+    // cannot throw. Said so here, a vector of labels moves them as it grows instead
+    // of copying every text.
+    ContactLabel(ContactLabel &&) noexcept = default;
+    ContactLabel &operator=(ContactLabel &&) noexcept = default;
+    ~ContactLabel() = default;
+
     QString text;
     std::optional<QCollatorSortKey> key;
 };
@@ -40,12 +55,33 @@ public:
     // What a node shows: a group's name, a contact's caption.
     static QString labelOf(const ContactData &record);
 
-    // The table made to fit the list, or none when it fits already. Keys are made
-    // like collator's, ignoring case. With mayWait a big change is worked out on a
+private:
+    // A new entry for a list position.
+    struct FreshEntry {
+        size_t index;
+        Entry entry;
+    };
+
+public:
+    // What makes a table fit its list again: the list's size and new entries for
+    // the positions that changed.
+    class Update
+    {
+        friend class ContactSortTable;
+        quint64 m_revision = 0;
+        size_t m_count = 0;
+        std::vector<FreshEntry> m_fresh;
+    };
+
+    // What the table needs to fit the list, or none when it fits already; the table
+    // itself is left as it is until the update is installed. Keys are made like
+    // collator's, ignoring case. With mayWait a big change is worked out on a
     // worker thread while events go on (waited is set then).
-    std::optional<ContactSortTable> updated(const KeyedList<ContactData> &list,
-                                            const QCollator &collator, bool mayWait, bool &waited,
-                                            const RecordSeen &seen = {}) const;
+    std::optional<Update> updated(const KeyedList<ContactData> &list, const QCollator &collator,
+                                  bool mayWait, bool &waited, const RecordSeen &seen = {}) const;
+    // Puts the update in place; false, changing nothing, when another update was
+    // installed since this one was worked out.
+    bool install(Update &&update);
 
     // Per list position.
     std::vector<Entry> entries;
@@ -64,6 +100,8 @@ private:
     static std::vector<StaleEntry> staleEntries(const ContactSortTable &table,
                                                 const KeyedList<ContactData> &list,
                                                 const RecordSeen &seen);
-    static ContactSortTable remade(ContactSortTable table, size_t count,
-                                   const std::vector<StaleEntry> &stale, const QCollator &like);
+    static std::vector<FreshEntry> freshEntries(const std::vector<StaleEntry> &stale,
+                                                const QCollator &like);
+    // Counts the updates installed.
+    quint64 m_revision = 0;
 };

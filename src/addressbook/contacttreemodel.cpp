@@ -279,24 +279,27 @@ void ContactTreeModel::prepareSortTables()
 
 void ContactTreeModel::installSortTables()
 {
+    // An update worked out while a nested rebuild installed another no longer
+    // applies: the tables are then checked again here.
+    bool installed = true;
     if (m_pendingGroupKeys)
-        m_groupKeys = std::move(*m_pendingGroupKeys);
+        installed = m_groupKeys.install(std::move(*m_pendingGroupKeys));
     if (m_pendingContactKeys) {
-        m_contactKeys = std::move(*m_pendingContactKeys);
+        installed = m_contactKeys.install(std::move(*m_pendingContactKeys)) && installed;
         m_slots.invalidate();
     }
     m_pendingGroupKeys.reset();
     m_pendingContactKeys.reset();
-    if (!std::exchange(m_pendingNeedsCheck, false))
+    if (!std::exchange(m_pendingNeedsCheck, false) && installed)
         return;
     bool waited = false;
-    if (std::optional<ContactSortTable> groups =
+    if (std::optional<ContactSortTable::Update> groups =
             m_groupKeys.updated(m_session.GroupsByParent, m_collator, false, waited)) {
-        m_groupKeys = std::move(*groups);
+        (void)m_groupKeys.install(std::move(*groups));
     }
-    if (std::optional<ContactSortTable> contacts =
+    if (std::optional<ContactSortTable::Update> contacts =
             m_contactKeys.updated(m_session.ContactList, m_collator, false, waited)) {
-        m_contactKeys = std::move(*contacts);
+        (void)m_contactKeys.install(std::move(*contacts));
         m_slots.invalidate();
     }
 }
@@ -577,8 +580,8 @@ bool ContactTreeModel::TreeCompare(const Child &left, const Child &right) const
         return !a.isGroup;
     if (!a.isGroup && a.hasUnread != b.hasUnread)
         return a.hasUnread;
-    const QCollatorSortKey *l = m_slots.keyOf(left.label, m_contactKeys);
-    const QCollatorSortKey *r = m_slots.keyOf(right.label, m_contactKeys);
+    const QCollatorSortKey *l = ContactSlots::keyOf(left.label);
+    const QCollatorSortKey *r = ContactSlots::keyOf(right.label);
     if (l && r)
         return l->compare(*r) < 0;
     return m_collator.compare(left.label->text, right.label->text) < 0;

@@ -237,8 +237,8 @@ private:
     ContactSortTable m_contactKeys;
     ContactSlots m_slots;
     // Made by prepareSortTables before a reset, put in place inside it.
-    std::optional<ContactSortTable> m_pendingGroupKeys;
-    std::optional<ContactSortTable> m_pendingContactKeys;
+    std::optional<ContactSortTable::Update> m_pendingGroupKeys;
+    std::optional<ContactSortTable::Update> m_pendingContactKeys;
     bool m_pendingNeedsCheck = false;
     // A record's group node and its row there when last seen (-1 for a group's own
     // node); built when first needed.

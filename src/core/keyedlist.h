@@ -40,6 +40,8 @@ public:
         }
     }
 
+    void reserve(qsizetype count) { m_entries.reserve(count); }
+
     void insert(qsizetype i, const QString &key, T *record)
     {
         m_entries.insert(i, Entry{key, record});

@@ -2,6 +2,7 @@
 
 #include "addressbook/answerfields.h"
 #include "addressbook/contactindex.h"
+#include "core/backgroundwork.h"
 #include "core/privatefolder.h"
 #include "core/safefile.h"
 #include "messaging/historyfile.h"
@@ -18,6 +19,9 @@
 #include <utility>
 
 namespace {
+
+// Fewer files than this are written in place: a thread costs more than they take.
+constexpr qsizetype BackgroundSaves = 8;
 
 // A reply and the key it goes under in ReplyList: its id as sent.
 struct ReplyLine {
@@ -114,6 +118,11 @@ bool MessageHistory::SaveHistory(const ContactData &contact)
     // Without a data folder the path would land in the file system's root.
     if (m_session.DataFolder.isEmpty())
         return false;
+    if (m_writing.contains(contact.id)) {
+        if (!m_writeAgain.contains(contact.id))
+            m_writeAgain.append(contact.id);
+        return true;
+    }
     const QString path = HistoryFilePath(m_session.DataFolder, contact.id);
     if (!PrivateFolder::make(QFileInfo(path).path())) {
         m_saveFailure.report(path, QCoreApplication::translate("MessageHistory",
@@ -253,10 +262,55 @@ void MessageHistory::endBatch()
     listed.reserve(m_session.ContactList.size());
     for (const auto &entry : m_session.ContactList)
         listed.insert(entry.record);
-    const QList<const ContactData *> pending = std::exchange(m_pendingSaves, {});
+    QList<const ContactData *> pending = std::exchange(m_pendingSaves, {});
     m_pendingSet.clear();
-    for (const ContactData *contact : pending) {
-        if (listed.contains(contact))
+    pending.removeIf([&listed](const ContactData *contact) { return !listed.contains(contact); });
+    if (pending.size() >= BackgroundSaves && !m_session.DataFolder.isEmpty()) {
+        saveInBackground(pending);
+        return;
+    }
+    for (const ContactData *contact : std::as_const(pending))
+        SaveHistory(*contact);
+}
+
+void MessageHistory::saveInBackground(const QList<const ContactData *> &contacts)
+{
+    struct Write {
+        QString path;
+        QByteArray bytes;
+        QString error;
+    };
+    std::vector<Write> writes;
+    writes.reserve(size_t(contacts.size()));
+    for (const ContactData *contact : contacts) {
+        writes.push_back({HistoryFilePath(m_session.DataFolder, contact->id),
+                          FormatHistory(contact->messages, m_session.codePage),
+                          {}});
+        m_writing.insert(contact->id);
+    }
+    const QString folder = QFileInfo(writes.front().path).path();
+    if (!PrivateFolder::make(folder)) {
+        m_writing.clear();
+        m_saveFailure.report(writes.front().path,
+                             QCoreApplication::translate("MessageHistory",
+                                                         "The folder for the message "
+                                                         "histories cannot be created."));
+        return;
+    }
+    // The bytes were taken above, so whatever runs meanwhile may change the
+    // histories; a contact saved again meanwhile is written once more below.
+    writes = RunInBackground([writes = std::move(writes)]() mutable {
+        for (Write &write : writes)
+            write.error = SafeFile::write(write.path, write.bytes).error;
+        return std::move(writes);
+    });
+    m_writing.clear();
+    for (const Write &write : writes) {
+        if (!write.error.isEmpty())
+            m_saveFailure.report(write.path, write.error);
+    }
+    for (const qint32 id : std::exchange(m_writeAgain, {})) {
+        if (const ContactData *contact = m_session.findContactById(id))
             SaveHistory(*contact);
     }
 }

@@ -41,7 +41,8 @@ public:
     // a message is written once when the last open batch ends, in the order the
     // contacts were first touched, with the same bytes as the single writes
     // would have left. A batch must end before ContactList is read again;
-    // contacts no longer in ContactList then are not written.
+    // contacts no longer in ContactList then are not written. A big batch (the
+    // replies of a long absence) is written on a worker thread while events go on.
     class SaveBatch
     {
     public:
@@ -91,7 +92,9 @@ public:
     // Writes the contact's history file, readable by the user only, creating the
     // private "Messages" folder when missing. The old file stays whole until the
     // new one is complete. Returns false, changes nothing on disk and tells the
-    // user (the first time in a run) when it cannot be written.
+    // user (the first time in a run) when it cannot be written. While a batch of
+    // files is being written on a worker thread, a contact of that batch is written
+    // again once the batch is done, so that its file ends with the newest bytes.
     bool SaveHistory(const ContactData &contact);
 
     // Appends the entries of the contact's history file, if there is one; a file
@@ -132,6 +135,8 @@ private:
     // Whether the file of a history not read yet holds the reply with this text.
     bool heldInFile(const ContactData &contact, qint32 id, const QString &text);
     void endBatch();
+    // The contacts' files formatted here and written on a worker thread.
+    void saveInBackground(const QList<const ContactData *> &contacts);
 
     Session &m_session;
     Clock m_clock;
@@ -145,4 +150,8 @@ private:
     int m_batchDepth = 0;
     QList<const ContactData *> m_pendingSaves;
     QSet<const ContactData *> m_pendingSet;
+    // Contacts whose files a worker thread is writing, and those of them saved
+    // again meanwhile.
+    QSet<qint32> m_writing;
+    QList<qint32> m_writeAgain;
 };

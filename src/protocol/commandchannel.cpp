@@ -1,5 +1,6 @@
 #include "protocol/commandchannel.h"
 
+#include "core/backgroundwork.h"
 #include "core/buildconfig.h"
 #include "core/session.h"
 
@@ -93,7 +94,13 @@ void CommandChannel::readAnswer(QNetworkReply *reply, QueueProcessorCommand &com
         command.lines.clear();
         return;
     }
-    QStringList lines = SplitAnswerLines(reply->readAll());
+    // A big answer (the address book of a large account) is cut into lines on a
+    // worker thread while events go on.
+    constexpr qsizetype BackgroundBytes = 512 * 1024;
+    const QByteArray body = reply->readAll();
+    QStringList lines = body.size() < BackgroundBytes
+                            ? SplitAnswerLines(body)
+                            : RunInBackground([body] { return SplitAnswerLines(body); });
     command.result = lines.isEmpty() ? QString() : lines.takeFirst();
     command.lines = lines;
 }

@@ -1,11 +1,13 @@
 #include "addressbook/answerreaders.h"
 #include "messaging/historyfile.h"
 #include "messaging/messagehistory.h"
+#include "support/recordinguserfeedback.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -69,6 +71,8 @@ private slots:
 
     void batchWritesOnceWithTheSameBytes();
     void nestedBatchesWriteAtTheOutermostEnd();
+    void bigBatchEndsWithTheNewestBytes();
+    void bigBatchThatCannotBeWrittenIsReportedOnce();
 
     void unwritableHistoryKeepsTheEntry();
     void noDataFolderTouchesNoFile();
@@ -453,6 +457,59 @@ void TestMessageHistory::nestedBatchesWriteAtTheOutermostEnd()
         QVERIFY(!QFile::exists(pathOf(5)));
     }
     QCOMPARE(fileOf(5), FormatHistory(contact(5).messages, m_session->codePage));
+}
+
+// Many contacts' files are written on a worker thread while events go on; a
+// contact saved again meanwhile is written once more afterwards.
+void TestMessageHistory::bigBatchEndsWithTheNewestBytes()
+{
+    QStringList contacts;
+    QStringList replies;
+    for (int i = 1; i <= 40; ++i) {
+        contacts << QString::number(i) + QStringLiteral("\t0\t\tName\t555\t1\t0");
+        replies << QString::number(100 + i) + QStringLiteral("\t100\t") + QString::number(i) +
+                       QStringLiteral("\thello");
+    }
+    ReadContacts(*m_session, contacts, {});
+    writeFile(7, "not even a history");
+
+    bool sentMeanwhile = false;
+    QTimer::singleShot(0, this, [&] {
+        QVERIFY(m_history->AddMessage(contact(7), QStringLiteral("sent meanwhile"), 0, 1));
+        sentMeanwhile = true;
+    });
+    m_history->AddReplies(replies, MessageHistory::ReplyText::AsReceived);
+    QTRY_VERIFY(sentMeanwhile);
+
+    for (int i = 1; i <= 40; ++i)
+        QCOMPARE(fileOf(i), FormatHistory(contact(i).messages, m_session->codePage));
+    QCOMPARE(contact(7).messages.size(), 2);
+    const QStringList names =
+        QDir(m_session->DataFolder + QStringLiteral("/Messages")).entryList(QDir::Files);
+    QCOMPARE(names.size(), 40);
+}
+
+void TestMessageHistory::bigBatchThatCannotBeWrittenIsReportedOnce()
+{
+    QStringList contacts;
+    QStringList replies;
+    for (int i = 1; i <= 20; ++i) {
+        contacts << QString::number(i) + QStringLiteral("\t0\t\tName\t555\t1\t0");
+        replies << QString::number(100 + i) + QStringLiteral("\t100\t") + QString::number(i) +
+                       QStringLiteral("\thello");
+    }
+    ReadContacts(*m_session, contacts, {});
+    RecordingUserFeedback feedback;
+    m_history->setFeedback(&feedback);
+    // A file where the folder should be: nothing can be written.
+    QFile blocker(m_session->DataFolder + QStringLiteral("/Messages"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    m_history->AddReplies(replies, MessageHistory::ReplyText::AsReceived);
+    QCOMPARE(contact(20).messages.size(), 1);
+    QCOMPARE(feedback.notices.size(), 1);
+    QCOMPARE(QFileInfo(blocker).size(), 0);
 }
 
 void TestMessageHistory::unwritableHistoryKeepsTheEntry()
