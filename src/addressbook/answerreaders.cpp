@@ -105,16 +105,18 @@ private:
     const CountryData *m_fallBack = nullptr;
 };
 
-struct ParsedContact {
-    QString key;
-    QString countryKey;
-    std::unique_ptr<ContactData> record;
+// The contacts read from an answer, as the list keeps them, with each one's
+// country key for a second look-up.
+struct ParsedContacts {
+    QList<KeyedList<ContactData>::Entry> entries;
+    QStringList countryKeys;
 };
 
-std::vector<ParsedContact> parseContacts(const QStringList &lines, const CountryLookup &countries)
+ParsedContacts parseContacts(const QStringList &lines, const CountryLookup &countries)
 {
-    std::vector<ParsedContact> contacts;
-    contacts.reserve(size_t(lines.size()));
+    ParsedContacts contacts;
+    contacts.entries.reserve(lines.size());
+    contacts.countryKeys.reserve(lines.size());
     for (const QString &line : lines) {
         const QStringList fields = SplitFields(line);
         if (fields.size() < 7)
@@ -124,13 +126,14 @@ std::vector<ParsedContact> parseContacts(const QStringList &lines, const Country
         if (!id || !parentId)
             continue;
         // Field 3 is not used.
-        auto contact = std::make_unique<ContactData>(fields.at(3), *parentId);
+        auto *contact = new ContactData(fields.at(3), *parentId);
         contact->isGroup = false;
         contact->id = *id;
         contact->phone = fields.at(4);
         contact->blocked = fields.at(6) == QLatin1String("1");
         contact->country = countries.find(fields.at(5));
-        contacts.push_back({fields.at(0), fields.at(5), std::move(contact)});
+        contacts.entries.append({fields.at(0), contact});
+        contacts.countryKeys.append(fields.at(5));
     }
     return contacts;
 }
@@ -203,20 +206,18 @@ void ReadContacts(Session &session, const QStringList &lines, const HistoryLoade
 {
     // A big address book is read on a worker thread while events go on.
     const CountryLookup countries(session);
-    std::vector<ParsedContact> parsed =
+    ParsedContacts parsed =
         lines.size() < BackgroundLines
             ? parseContacts(lines, countries)
             : RunInBackground([lines, countries] { return parseContacts(lines, countries); });
     // Whatever ran meanwhile may have read the countries again.
     const bool countriesChanged = !countries.matches(session);
-    Records<ContactData> contacts;
-    contacts.reserve(parsed.size());
-    for (ParsedContact &entry : parsed) {
+    for (qsizetype i = 0; i < parsed.entries.size(); ++i) {
+        ContactData &contact = *parsed.entries.at(i).record;
         if (countriesChanged)
-            entry.record->country = CountryForContact(session, entry.countryKey);
+            contact.country = CountryForContact(session, parsed.countryKeys.at(i));
         if (loadHistory)
-            loadHistory(*entry.record);
-        contacts.push_back({std::move(entry.key), std::move(entry.record)});
+            loadHistory(contact);
     }
-    replaceContents(session.ContactList, contacts);
+    session.ContactList.assign(std::move(parsed.entries));
 }

@@ -8,18 +8,9 @@
 
 namespace {
 
-// The sort entries and their texts, which a layout visits in label order.
-void prefetchEntry(const ContactSortTable::Entry *entry, const void *listEntry)
-{
-    RecordPrefetch::address(entry);
-    RecordPrefetch::address(reinterpret_cast<const char *>(entry) +
-                            sizeof(ContactSortTable::Entry) - 1);
-    RecordPrefetch::address(listEntry);
-}
-
+// The texts of a sort entry a layout comes to next.
 void prefetchTexts(const ContactSortTable::Entry &entry)
 {
-    RecordPrefetch::address(entry.label.text.constData());
     RecordPrefetch::address(entry.lowerName.constData());
     RecordPrefetch::address(entry.phone.constData());
 }
@@ -106,11 +97,12 @@ bool ContactSlots::scan(const KeyedList<ContactData> &contacts)
 }
 
 // Lays the contacts out by group, each group's in label order (the sort table's
-// order, kept by a stable sort), with fresh copies of the labels and search texts.
+// order, kept by a stable sort). Everything per position is read in list order,
+// the order the entries, the records and their texts lie in memory, and written to
+// its slot: reading all over memory costs more than writing there.
 void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactSortTable &table)
 {
     const size_t count = table.order.size();
-    // The groups read in list order, the records' order in memory.
     std::vector<qint32> parentOf(count);
     for (size_t i = 0; i < count; ++i) {
         if (const size_t ahead = i + RecordPrefetch::Distance; ahead < count)
@@ -126,51 +118,48 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
         byGroup.push_back(quint64(group) << 32 | rank);
     }
     std::sort(byGroup.begin(), byGroup.end());
-    const auto positionAt = [&](size_t k) {
-        return size_t(table.order[size_t(byGroup[k] & 0xffffffffu)]);
-    };
 
-    m_records.clear();
-    m_records.reserve(count);
-    m_positions.clear();
-    m_positions.reserve(count);
-    m_placed.assign(count, Placed{});
+    m_positions.resize(count);
     m_runs.clear();
-    m_texts.clear();
-    m_texts.reserve(count);
-    // Sized once: grown step by step, the texts of a big book would be copied over
-    // and over and held twice at the end.
-    size_t textLength = 0;
-    for (const ContactSortTable::Entry &entry : table.entries)
-        textLength += size_t(entry.lowerName.size() + entry.phone.size());
-    m_searchText.clear();
-    m_searchText.shrink_to_fit();
-    m_searchText.reserve(textLength);
     for (size_t k = 0; k < count; ++k) {
-        // The entries come in no order of memory: ask for them, then for their texts,
-        // some steps ahead.
-        if (const size_t ahead = k + 2 * RecordPrefetch::Distance; ahead < count) {
-            const size_t position = positionAt(ahead);
-            prefetchEntry(&table.entries[position], &contacts.at(qsizetype(position)));
-        }
-        if (const size_t ahead = k + RecordPrefetch::Distance; ahead < count)
-            prefetchTexts(table.entries[positionAt(ahead)]);
-        const size_t i = positionAt(k);
-        const qint32 parentId = parentOf[i];
-        const ContactSortTable::Entry &entry = table.entries[i];
-        ContactData *record = contacts.recordAt(qsizetype(i));
-        m_positions.push_back(quint32(i));
-        m_records.push_back(record);
-        m_texts.push_back(SearchText{quint32(m_searchText.size()), quint32(entry.lowerName.size()),
-                                     quint32(entry.phone.size())});
-        m_searchText.insert(m_searchText.end(), entry.lowerName.utf16(),
-                            entry.lowerName.utf16() + entry.lowerName.size());
-        m_searchText.insert(m_searchText.end(), entry.phone.utf16(),
-                            entry.phone.utf16() + entry.phone.size());
-        m_placed[i] = Placed{record, parentId, quint32(k)};
+        const auto position = quint32(table.order[size_t(byGroup[k] & 0xffffffffu)]);
+        m_positions[k] = position;
+        const qint32 parentId = parentOf[position];
         if (m_runs.empty() || m_runs.back().parentId != parentId)
             m_runs.push_back(Run{parentId, quint32(k), quint32(k)});
         m_runs.back().end = quint32(k + 1);
+    }
+    std::vector<quint32> slotOf(count);
+    for (size_t k = 0; k < count; ++k)
+        slotOf[m_positions[k]] = quint32(k);
+
+    m_records.resize(count);
+    m_placed.resize(count);
+    m_texts.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const quint32 k = slotOf[i];
+        const ContactSortTable::Entry &entry = table.entries[i];
+        ContactData *record = contacts.recordAt(qsizetype(i));
+        m_records[k] = record;
+        m_placed[i] = Placed{record, parentOf[i], k};
+        m_texts[k] = SearchText{0, quint32(entry.lowerName.size()), quint32(entry.phone.size())};
+    }
+    // The texts lie in slot order, so that a search walks them forwards.
+    size_t textLength = 0;
+    for (SearchText &text : m_texts) {
+        text.start = quint32(textLength);
+        textLength += text.nameLength + text.phoneLength;
+    }
+    m_searchText.clear();
+    m_searchText.shrink_to_fit();
+    m_searchText.resize(textLength);
+    for (size_t i = 0; i < count; ++i) {
+        if (const size_t ahead = i + RecordPrefetch::Distance; ahead < count)
+            prefetchTexts(table.entries[ahead]);
+        const ContactSortTable::Entry &entry = table.entries[i];
+        char16_t *at = m_searchText.data() + m_texts[slotOf[i]].start;
+        at = std::copy_n(entry.lowerName.utf16(), entry.lowerName.size(), at);
+        std::copy_n(entry.phone.utf16(), entry.phone.size(), at);
     }
     m_table = &table;
     m_state.assign(count, 0);

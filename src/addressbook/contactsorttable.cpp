@@ -81,14 +81,31 @@ bool ContactSortTable::install(Update &&update)
         return false;
     ++m_revision;
     const size_t count = update.m_count;
-    entries.resize(count);
     std::vector<bool> isFresh(count, false);
     std::vector<qsizetype> freshOrder;
-    freshOrder.reserve(update.m_fresh.size());
-    for (FreshEntry &item : update.m_fresh) {
-        entries[item.index] = std::move(item.entry);
-        isFresh[item.index] = true;
-        freshOrder.push_back(qsizetype(item.index));
+    if (update.m_whole) {
+        // The new table came made, its memory touched on the worker thread; only the
+        // entries that stayed move over.
+        freshOrder = std::move(update.m_freshOrder);
+        for (const qsizetype i : freshOrder)
+            isFresh[size_t(i)] = true;
+        std::vector<Entry> &next = update.m_entries;
+        for (size_t i = 0; i < count; ++i) {
+            if (!isFresh[i])
+                next[i] = std::move(entries[i]);
+        }
+        entries.swap(next);
+    } else {
+        // Room to grow, so that a contact added now and then does not move them all.
+        if (count > entries.capacity())
+            entries.reserve(count + count / 16 + 16);
+        entries.resize(count);
+        freshOrder.reserve(update.m_fresh.size());
+        for (FreshEntry &item : update.m_fresh) {
+            entries[item.index] = std::move(item.entry);
+            isFresh[item.index] = true;
+            freshOrder.push_back(qsizetype(item.index));
+        }
     }
     // Label order, equal labels in list order. The entries that stayed keep their
     // places relative to each other, and the new ones come sorted, so one merge
@@ -123,10 +140,21 @@ ContactSortTable::updated(const KeyedList<ContactData> &list, const QCollator &c
         update.m_fresh = freshEntries(stale, collator);
         return update;
     }
-    // A whole new address book: sort keys for every contact take a good while.
+    // A whole new address book: sort keys for every contact take a good while. The
+    // new table is laid out there too, each new entry at its list position.
     waited = true;
-    update.m_fresh = RunInBackground([stale = std::move(stale), like = QCollator(collator)] {
-        return freshEntries(stale, like);
+    update.m_whole = true;
+    RunInBackground([&update, count, stale = std::move(stale), like = QCollator(collator)] {
+        std::vector<FreshEntry> fresh = freshEntries(stale, like);
+        // Room to grow, as in install().
+        update.m_entries.reserve(count + count / 16 + 16);
+        update.m_entries.resize(count);
+        update.m_freshOrder.reserve(fresh.size());
+        for (FreshEntry &item : fresh) {
+            update.m_entries[item.index] = std::move(item.entry);
+            update.m_freshOrder.push_back(qsizetype(item.index));
+        }
+        return true;
     });
     return update;
 }

@@ -64,13 +64,17 @@ private:
 
 public:
     // What makes a table fit its list again: the list's size and new entries for
-    // the positions that changed.
+    // the positions that changed, either as a few entries to put in place or as a
+    // whole new table that lacks only the entries that stay.
     class Update
     {
         friend class ContactSortTable;
         quint64 m_revision = 0;
         size_t m_count = 0;
         std::vector<FreshEntry> m_fresh;
+        bool m_whole = false;
+        std::vector<Entry> m_entries;
+        std::vector<qsizetype> m_freshOrder; // the new entries' positions, in label order
     };
 
     // What the table needs to fit the list, or none when it fits already; the table

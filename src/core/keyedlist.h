@@ -42,6 +42,14 @@ public:
 
     void reserve(qsizetype count) { m_entries.reserve(count); }
 
+    // Replaces the whole contents with entries made elsewhere (on another thread,
+    // say); an owning list owns their records from now on.
+    void assign(QList<Entry> &&entries)
+    {
+        clear();
+        m_entries = std::move(entries);
+    }
+
     void insert(qsizetype i, const QString &key, T *record)
     {
         m_entries.insert(i, Entry{key, record});
