@@ -10,3 +10,13 @@ ContactIndex::ContactIndex(const Session &session)
             m_contacts.insert(contact->id, contact);
     }
 }
+
+ContactIndex::ContactIndex(const Session &session, const QSet<qint32> &ids)
+{
+    m_contacts.reserve(ids.size());
+    for (const auto &entry : session.ContactList) {
+        ContactData *contact = entry.record;
+        if (!contact->isGroup && ids.contains(contact->id) && !m_contacts.contains(contact->id))
+            m_contacts.insert(contact->id, contact);
+    }
+}

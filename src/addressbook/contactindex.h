@@ -8,11 +8,15 @@
 #include "core/session.h"
 
 #include <QHash>
+#include <QSet>
 
 class ContactIndex
 {
 public:
     explicit ContactIndex(const Session &session);
+    // Only the contacts with these ids: one walk of the list, without an entry for
+    // every contact of a big address book when a few are looked up.
+    ContactIndex(const Session &session, const QSet<qint32> &ids);
 
     ContactData *find(qint32 id) const { return m_contacts.value(id, nullptr); }
 

@@ -214,18 +214,24 @@ void MessageHistory::ReadReplies(const QStringList &lines)
 
 void MessageHistory::AddReplies(const QStringList &lines, ReplyText text)
 {
-    // One look-up table for the whole answer instead of a walk per reply.
-    const ContactIndex contacts(m_session);
-    const SaveBatch batch(*this);
+    std::vector<ReplyLine> replies;
+    replies.reserve(size_t(lines.size()));
+    QSet<qint32> contactIds;
     for (const QString &line : lines) {
-        std::optional<ReplyLine> parsed = parseReply(line);
-        if (!parsed)
-            continue;
-        ReplyData &reply = parsed->reply;
+        if (std::optional<ReplyLine> parsed = parseReply(line)) {
+            contactIds.insert(leadingContactId(parsed->reply.contactId));
+            replies.push_back(std::move(*parsed));
+        }
+    }
+    // One walk of the list finds the contacts of the whole answer.
+    const ContactIndex contacts(m_session, contactIds);
+    const SaveBatch batch(*this);
+    for (ReplyLine &parsed : replies) {
+        ReplyData &reply = parsed.reply;
         if (text == ReplyText::RoundTrip)
             reply.text = m_session.codePage.roundTrip(reply.text);
         attachReply(reply, contacts.find(leadingContactId(reply.contactId)));
-        m_session.ReplyList.append(parsed->key, new ReplyData(std::move(reply)));
+        m_session.ReplyList.append(parsed.key, new ReplyData(std::move(reply)));
     }
 }
 

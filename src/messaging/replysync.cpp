@@ -76,7 +76,12 @@ QString ReplySync::Refresh(QObject *owner)
 
 void ReplySync::SyncReplies(const QStringList &lines)
 {
-    auto contacts = std::make_unique<ContactIndex>(m_session);
+    QSet<qint32> contactIds;
+    for (const QString &line : lines) {
+        if (const std::optional<ReplyData> reply = MessageHistory::ReadReplyLine(line))
+            contactIds.insert(MessageHistory::leadingContactId(reply->contactId));
+    }
+    auto contacts = std::make_unique<ContactIndex>(m_session, contactIds);
     for (const QString &line : lines) {
         // A line that can never be filed is no reason to read the contacts.
         const std::optional<ReplyData> reply = MessageHistory::ReadReplyLine(line);
@@ -88,7 +93,7 @@ void ReplySync::SyncReplies(const QStringList &lines)
         if (command.result == ResultCode::OK)
             readContactsAgain(command.lines);
         // Whatever ran while the command waited may have read the list as well.
-        contacts = std::make_unique<ContactIndex>(m_session);
+        contacts = std::make_unique<ContactIndex>(m_session, contactIds);
     }
     contacts.reset();
 
@@ -111,25 +116,28 @@ void ReplySync::readContactsAgain(const QStringList &lines)
         bool ticked = false;
         bool unread = false;
     };
+    // Only the marked ones: most contacts carry nothing over.
     QHash<qint32, Marks> marks;
     for (const auto &entry : m_session.ContactList) {
         const ContactData &contact = *entry.record;
-        if (!marks.contains(contact.id))
-            marks.insert(contact.id,
-                         {(contact.nodeFlags & ContactData::CheckedFlag) != 0, contact.hasUnread});
+        const Marks marked{(contact.nodeFlags & ContactData::CheckedFlag) != 0, contact.hasUnread};
+        if ((marked.ticked || marked.unread) && !marks.contains(contact.id))
+            marks.insert(contact.id, marked);
     }
 
     // The tree's nodes point into the list: empty it before the records go.
     m_contacts.ClearTree();
     ReadContacts(m_session, lines, m_history.historyLoader());
-    for (const auto &entry : m_session.ContactList) {
-        ContactData &contact = *entry.record;
-        const auto it = marks.constFind(contact.id);
-        if (it == marks.cend())
-            continue;
-        if (it->ticked)
-            contact.nodeFlags |= ContactData::CheckedFlag;
-        contact.hasUnread = contact.hasUnread || it->unread;
+    if (!marks.isEmpty()) {
+        for (const auto &entry : m_session.ContactList) {
+            ContactData &contact = *entry.record;
+            const auto it = marks.constFind(contact.id);
+            if (it == marks.cend())
+                continue;
+            if (it->ticked)
+                contact.nodeFlags |= ContactData::CheckedFlag;
+            contact.hasUnread = contact.hasUnread || it->unread;
+        }
     }
     m_contacts.RebuildTree();
 }
