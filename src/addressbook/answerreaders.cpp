@@ -112,7 +112,8 @@ struct ParsedContacts {
     QStringList countryKeys;
 };
 
-ParsedContacts parseContacts(const QStringList &lines, const CountryLookup &countries)
+ParsedContacts parseContacts(const QStringList &lines, const CountryLookup &countries,
+                             const HistoryLoader &loadHistory)
 {
     ParsedContacts contacts;
     contacts.entries.reserve(lines.size());
@@ -132,6 +133,8 @@ ParsedContacts parseContacts(const QStringList &lines, const CountryLookup &coun
         contact->phone = fields.at(4);
         contact->blocked = fields.at(6) == QLatin1String("1");
         contact->country = countries.find(fields.at(5));
+        if (loadHistory)
+            loadHistory(*contact);
         contacts.entries.append({fields.at(0), contact});
         contacts.countryKeys.append(fields.at(5));
     }
@@ -202,22 +205,40 @@ void ReadGroups(Session &session, const QStringList &lines)
     }
 }
 
-void ReadContacts(Session &session, const QStringList &lines, const HistoryLoader &loadHistory)
+void ReadContacts(Session &session, const QStringList &lines, const HistoryLoader &loadHistory,
+                  LoaderThreads loaderThreads)
 {
     // A big address book is read on a worker thread while events go on.
     const CountryLookup countries(session);
-    ParsedContacts parsed =
-        lines.size() < BackgroundLines
-            ? parseContacts(lines, countries)
-            : RunInBackground([lines, countries] { return parseContacts(lines, countries); });
+    const bool inBackground = lines.size() >= BackgroundLines;
+    const bool loadThere = !inBackground || loaderThreads == LoaderThreads::Any;
+    const HistoryLoader loadThereWith = loadThere ? loadHistory : HistoryLoader();
+    ParsedContacts parsed = inBackground ? RunInBackground([lines, countries, loadThereWith] {
+        return parseContacts(lines, countries, loadThereWith);
+    })
+                                         : parseContacts(lines, countries, loadHistory);
     // Whatever ran meanwhile may have read the countries again.
     const bool countriesChanged = !countries.matches(session);
-    for (qsizetype i = 0; i < parsed.entries.size(); ++i) {
-        ContactData &contact = *parsed.entries.at(i).record;
-        if (countriesChanged)
-            contact.country = CountryForContact(session, parsed.countryKeys.at(i));
-        if (loadHistory)
-            loadHistory(contact);
+    if (countriesChanged || (loadHistory && !loadThere)) {
+        for (qsizetype i = 0; i < parsed.entries.size(); ++i) {
+            ContactData &contact = *parsed.entries.at(i).record;
+            if (countriesChanged)
+                contact.country = CountryForContact(session, parsed.countryKeys.at(i));
+            if (loadHistory && !loadThere)
+                loadHistory(contact);
+        }
     }
-    session.ContactList.assign(std::move(parsed.entries));
+    QList<KeyedList<ContactData>::Entry> old =
+        session.ContactList.exchange(std::move(parsed.entries));
+    // Nothing looks at the old records any more; a big book's go on a worker thread.
+    const bool bigBook = old.size() >= BackgroundLines;
+    const auto dropOld = [old = std::move(old)] {
+        for (const auto &entry : old)
+            delete entry.record;
+        return true;
+    };
+    if (bigBook)
+        RunInBackground(dropOld);
+    else
+        dropOld();
 }

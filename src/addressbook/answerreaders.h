@@ -39,7 +39,13 @@ void ReadCountries(Session &session, const QStringList &lines);
 // Fills GroupList under the group id and GroupsByParent under the parent id.
 void ReadGroups(Session &session, const QStringList &lines);
 
+// Where a HistoryLoader may run: only on the thread that reads the contacts, or on
+// any thread, as it touches nothing but the new record it is given.
+enum class LoaderThreads { Caller, Any };
+
 // Each contact gets its country by CountryForContact on field 6, blocked when
 // field 7 is "1", and its history through loadHistory (may be empty) before it
-// joins ContactList.
-void ReadContacts(Session &session, const QStringList &lines, const HistoryLoader &loadHistory);
+// joins ContactList. A big address book is read on a worker thread, and with
+// LoaderThreads::Any the loader runs there too.
+void ReadContacts(Session &session, const QStringList &lines, const HistoryLoader &loadHistory,
+                  LoaderThreads loaderThreads = LoaderThreads::Caller);

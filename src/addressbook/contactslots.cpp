@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
+
+// From this many contacts on, a layout copies the labels on a second thread.
+constexpr size_t ParallelLabels = 20000;
 
 // The texts of a sort entry a layout comes to next.
 void prefetchTexts(const ContactSortTable::Entry &entry)
@@ -129,6 +134,34 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
             m_runs.push_back(Run{parentId, quint32(k), quint32(k)});
         m_runs.back().end = quint32(k + 1);
     }
+    // The labels are copies made in slot order, so that they lie in it: a view reads
+    // them one row after another. A big book's are made on a second thread while
+    // this one does the rest; both only read the table.
+    std::vector<ContactLabel> labels;
+    const auto copyLabels = [&labels, &table, this, count] {
+        labels.reserve(count);
+        for (size_t k = 0; k < count; ++k) {
+            if (const size_t ahead = k + 2 * RecordPrefetch::Distance; ahead < count)
+                RecordPrefetch::address(&table.entries[m_positions[ahead]].label.text);
+            if (const size_t ahead = k + RecordPrefetch::Distance; ahead < count)
+                RecordPrefetch::address(table.entries[m_positions[ahead]].label.text.constData());
+            const QString &text = table.entries[m_positions[k]].label.text;
+            labels.push_back(ContactLabel{QString(text.constData(), text.size()), std::nullopt});
+        }
+    };
+    std::thread copier;
+    if (count >= ParallelLabels) {
+        // The old labels go on that thread too; nothing points at them any more.
+        try {
+            copier = std::thread([copyLabels, old = std::move(m_labels)]() mutable {
+                old = {};
+                copyLabels();
+            });
+        } catch (const std::system_error &) {
+            // No thread to be had: all of it here.
+        }
+    }
+
     std::vector<quint32> slotOf(count);
     for (size_t k = 0; k < count; ++k)
         slotOf[m_positions[k]] = quint32(k);
@@ -161,7 +194,11 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
         at = std::copy_n(entry.lowerName.utf16(), entry.lowerName.size(), at);
         std::copy_n(entry.phone.utf16(), entry.phone.size(), at);
     }
-    m_table = &table;
+    if (copier.joinable())
+        copier.join();
+    else
+        copyLabels();
+    m_labels = std::move(labels);
     m_state.assign(count, 0);
     m_valid = true;
     m_matchesValid = false;
@@ -201,7 +238,19 @@ void ContactSlots::match(const QString &filter)
     m_matchesValid = true;
 }
 
-const QCollatorSortKey *ContactSlots::keyOf(const ContactLabel *label)
+// A slot's label leaves its key in the sort table: copying it for every slot would
+// touch every key in memory each time the slots are made.
+const QCollatorSortKey *ContactSlots::keyOf(const ContactLabel *label,
+                                            const ContactSortTable &table) const
 {
-    return label->key ? &*label->key : nullptr;
+    if (label->key)
+        return &*label->key;
+    const std::less<const ContactLabel *> before;
+    if (m_labels.empty() || before(label, m_labels.data()) ||
+        !before(label, m_labels.data() + m_labels.size())) {
+        return nullptr;
+    }
+    const ContactSortTable::Entry &entry =
+        table.entries[m_positions[size_t(label - m_labels.data())]];
+    return entry.label.key ? &*entry.label.key : nullptr;
 }

@@ -51,15 +51,11 @@ public:
 
     quint8 state(quint32 slot) const { return m_state[slot]; }
     ContactData *record(quint32 slot) const { return m_records[slot]; }
-    // A slot's label is its entry's in the sort table the slots were made from, key
-    // and all: nothing is copied per slot.
-    const ContactLabel *label(quint32 slot) const
-    {
-        return &m_table->entries[m_positions[slot]].label;
-    }
+    const ContactLabel *label(quint32 slot) const { return &m_labels[slot]; }
 
-    // The collation key of a label, if it has one (an edited label has none).
-    static const QCollatorSortKey *keyOf(const ContactLabel *label);
+    // The collation key of a label: its own, or for a slot's label the one its entry
+    // in table holds; none when there is neither.
+    const QCollatorSortKey *keyOf(const ContactLabel *label, const ContactSortTable &table) const;
 
 private:
     // Where a slot's lower-case name, then its phone, lie in m_searchText.
@@ -79,7 +75,7 @@ private:
     bool scan(const KeyedList<ContactData> &contacts);
     bool slotMatches(quint32 slot, QStringView filter) const;
 
-    const ContactSortTable *m_table = nullptr; // the table the slots were made from
+    std::vector<ContactLabel> m_labels; // copies made in slot order, so they lie in it
     std::vector<ContactData *> m_records;
     std::vector<quint32> m_positions; // in the list and in the sort table
     std::vector<Placed> m_placed;

@@ -580,8 +580,8 @@ bool ContactTreeModel::TreeCompare(const Child &left, const Child &right) const
         return !a.isGroup;
     if (!a.isGroup && a.hasUnread != b.hasUnread)
         return a.hasUnread;
-    const QCollatorSortKey *l = ContactSlots::keyOf(left.label);
-    const QCollatorSortKey *r = ContactSlots::keyOf(right.label);
+    const QCollatorSortKey *l = m_slots.keyOf(left.label, m_contactKeys);
+    const QCollatorSortKey *r = m_slots.keyOf(right.label, m_contactKeys);
     if (l && r)
         return l->compare(*r) < 0;
     return m_collator.compare(left.label->text, right.label->text) < 0;

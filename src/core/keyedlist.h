@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 template <class T> class KeyedList
 {
 public:
@@ -43,11 +45,13 @@ public:
     void reserve(qsizetype count) { m_entries.reserve(count); }
 
     // Replaces the whole contents with entries made elsewhere (on another thread,
-    // say); an owning list owns their records from now on.
-    void assign(QList<Entry> &&entries)
+    // say); an owning list owns their records from now on. Returns the old entries,
+    // whose records an owning list hands over to the caller.
+    [[nodiscard]] QList<Entry> exchange(QList<Entry> &&entries)
     {
-        clear();
-        m_entries = std::move(entries);
+        m_index.clear();
+        m_indexValid = false;
+        return std::exchange(m_entries, std::move(entries));
     }
 
     void insert(qsizetype i, const QString &key, T *record)

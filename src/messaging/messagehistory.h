@@ -105,6 +105,12 @@ public:
     // For ReadContacts: LoadHistory at once, or the file named as the history's
     // source, read the first time the history is needed (see Loading).
     HistoryLoader historyLoader();
+    // Where that loader may run (see ReadContacts): on demand it only names the
+    // file, which any thread may do.
+    LoaderThreads historyLoaderThreads() const
+    {
+        return m_loading == Loading::OnDemand ? LoaderThreads::Any : LoaderThreads::Caller;
+    }
 
     // Files the reply under the first contact of ContactList with its contact id;
     // false when there is none (or the reply id is 0). A reply added to the

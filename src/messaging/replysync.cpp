@@ -127,7 +127,7 @@ void ReplySync::readContactsAgain(const QStringList &lines)
 
     // The tree's nodes point into the list: empty it before the records go.
     m_contacts.ClearTree();
-    ReadContacts(m_session, lines, m_history.historyLoader());
+    ReadContacts(m_session, lines, m_history.historyLoader(), m_history.historyLoaderThreads());
     if (!marks.isEmpty()) {
         for (const auto &entry : m_session.ContactList) {
             ContactData &contact = *entry.record;

@@ -116,7 +116,8 @@ QString SignInFlow::loadChain(QObject *, const QString &login, const QString &pa
 
     result = send(Commands::getContacts(m_session), MessageText::BusyContacts,
                   [&](const QueueProcessorCommand &answer) {
-                      ReadContacts(m_session, answer.lines, m_history.historyLoader());
+                      ReadContacts(m_session, answer.lines, m_history.historyLoader(),
+                                   m_history.historyLoaderThreads());
                   });
     if (result != ResultCode::OK)
         return result;

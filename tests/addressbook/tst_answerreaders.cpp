@@ -2,6 +2,7 @@
 #include "addressbook/answerreaders.h"
 
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -26,6 +27,7 @@ QStringList countryLines()
 } // namespace
 
 Q_DECLARE_METATYPE(Reader)
+Q_DECLARE_METATYPE(LoaderThreads)
 
 class TestAnswerReaders : public QObject
 {
@@ -47,6 +49,7 @@ private slots:
     void countryFallBack_data();
     void countryFallBack();
     void historiesLoadedInAnswerOrder();
+    void bigAnswerReadsLikeASmallOne_data();
     void bigAnswerReadsLikeASmallOne();
 
     void malformedAnswers_data();
@@ -244,8 +247,18 @@ void TestAnswerReaders::historiesLoadedInAnswerOrder()
 
 // A big address book is read on a worker thread: the records, their countries, the
 // skipped lines and the order of the history loads are those of the plain reading.
+void TestAnswerReaders::bigAnswerReadsLikeASmallOne_data()
+{
+    QTest::addColumn<LoaderThreads>("loaderThreads");
+    QTest::newRow("loader on the caller's thread") << LoaderThreads::Caller;
+    QTest::newRow("loader on any thread") << LoaderThreads::Any;
+}
+
+// Read on a worker thread, a big answer gives what a small one read in place gives;
+// a loader that must stay on the caller's thread does.
 void TestAnswerReaders::bigAnswerReadsLikeASmallOne()
 {
+    QFETCH(LoaderThreads, loaderThreads);
     ReadCountries(*m_session, countryLines());
     const QStringList countryKeys{QStringLiteral("1"), QStringLiteral("44"), QStringLiteral("183"),
                                   QStringLiteral("999")};
@@ -265,7 +278,15 @@ void TestAnswerReaders::bigAnswerReadsLikeASmallOne()
                      QLatin1Char('\t') + QString::number(i % 2);
     }
     QList<qint32> loaded;
-    ReadContacts(*m_session, lines, [&](ContactData &contact) { loaded << contact.id; });
+    bool elsewhere = false;
+    ReadContacts(
+        *m_session, lines,
+        [&](ContactData &contact) {
+            loaded << contact.id;
+            elsewhere = elsewhere || QThread::currentThread() != thread();
+        },
+        loaderThreads);
+    QCOMPARE(elsewhere, loaderThreads == LoaderThreads::Any);
 
     QCOMPARE(keysOf(m_session->ContactList), keys);
     QCOMPARE(loaded.size(), keys.size());
