@@ -136,13 +136,23 @@ ContactSortTable::updated(const KeyedList<ContactData> &list, const QCollator &c
     Update update;
     update.m_revision = m_revision;
     update.m_count = count;
-    if (!mayWait || stale.size() < BackgroundEntries) {
+    const bool many = stale.size() >= BackgroundEntries;
+    if (!mayWait || (!many && count < BackgroundEntries)) {
         update.m_fresh = freshEntries(stale, collator);
+        return update;
+    }
+    waited = true;
+    if (!many) {
+        // In a big book even a few new entries are made on the worker thread: the
+        // check above and the rebuild after it then fall into different turns of
+        // the event loop.
+        update.m_fresh = RunInBackground([stale = std::move(stale), like = QCollator(collator)] {
+            return freshEntries(stale, like);
+        });
         return update;
     }
     // A whole new address book: sort keys for every contact take a good while. The
     // new table is laid out there too, each new entry at its list position.
-    waited = true;
     update.m_whole = true;
     RunInBackground([&update, count, stale = std::move(stale), like = QCollator(collator)] {
         std::vector<FreshEntry> fresh = freshEntries(stale, like);
