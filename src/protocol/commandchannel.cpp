@@ -96,7 +96,7 @@ void CommandChannel::readAnswer(QNetworkReply *reply, QueueProcessorCommand &com
     }
     // A big answer (the address book of a large account) is cut into lines on a
     // worker thread while events go on.
-    constexpr qsizetype BackgroundBytes = 512 * 1024;
+    constexpr qsizetype BackgroundBytes = qsizetype(512) * 1024;
     const QByteArray body = reply->readAll();
     QStringList lines = body.size() < BackgroundBytes
                             ? SplitAnswerLines(body)
