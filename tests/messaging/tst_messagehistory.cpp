@@ -92,6 +92,19 @@ private:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    // Contacts 1 to count, and an answer with one reply for each.
+    QStringList contactsWithAReplyEach(int count)
+    {
+        QStringList contacts;
+        QStringList replies;
+        for (int i = 1; i <= count; ++i) {
+            contacts << QString::number(i) + QStringLiteral("\t0\t\tName\t555\t1\t0");
+            replies << QString::number(100 + i) + QStringLiteral("\t100\t") + QString::number(i) +
+                           QStringLiteral("\thello");
+        }
+        ReadContacts(*m_session, contacts, {});
+        return replies;
+    }
     ReplyData reply(qint32 id, const QString &contactId, const QString &text,
                     const QString &time = QStringLiteral("100"))
     {
@@ -463,14 +476,7 @@ void TestMessageHistory::nestedBatchesWriteAtTheOutermostEnd()
 // contact saved again meanwhile is written once more afterwards.
 void TestMessageHistory::bigBatchEndsWithTheNewestBytes()
 {
-    QStringList contacts;
-    QStringList replies;
-    for (int i = 1; i <= 40; ++i) {
-        contacts << QString::number(i) + QStringLiteral("\t0\t\tName\t555\t1\t0");
-        replies << QString::number(100 + i) + QStringLiteral("\t100\t") + QString::number(i) +
-                       QStringLiteral("\thello");
-    }
-    ReadContacts(*m_session, contacts, {});
+    const QStringList replies = contactsWithAReplyEach(40);
     writeFile(7, "not even a history");
 
     bool sentMeanwhile = false;
@@ -491,14 +497,7 @@ void TestMessageHistory::bigBatchEndsWithTheNewestBytes()
 
 void TestMessageHistory::bigBatchThatCannotBeWrittenIsReportedOnce()
 {
-    QStringList contacts;
-    QStringList replies;
-    for (int i = 1; i <= 20; ++i) {
-        contacts << QString::number(i) + QStringLiteral("\t0\t\tName\t555\t1\t0");
-        replies << QString::number(100 + i) + QStringLiteral("\t100\t") + QString::number(i) +
-                       QStringLiteral("\thello");
-    }
-    ReadContacts(*m_session, contacts, {});
+    const QStringList replies = contactsWithAReplyEach(20);
     RecordingUserFeedback feedback;
     m_history->setFeedback(&feedback);
     // A file where the folder should be: nothing can be written.
