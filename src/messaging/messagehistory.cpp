@@ -264,10 +264,13 @@ void MessageHistory::endBatch()
     m_scanned.clear();
     if (m_pendingSaves.isEmpty())
         return;
+    // Which of them are still listed: one walk of the list, asking the small set.
     QSet<const ContactData *> listed;
-    listed.reserve(m_session.ContactList.size());
-    for (const auto &entry : m_session.ContactList)
-        listed.insert(entry.record);
+    listed.reserve(m_pendingSet.size());
+    for (const auto &entry : m_session.ContactList) {
+        if (m_pendingSet.contains(entry.record))
+            listed.insert(entry.record);
+    }
     QList<const ContactData *> pending = std::exchange(m_pendingSaves, {});
     m_pendingSet.clear();
     pending.removeIf([&listed](const ContactData *contact) { return !listed.contains(contact); });
