@@ -1,5 +1,8 @@
 // Start-up: the time from starting the program until the X server maps its sign-in
-// window, against the same time for a Qt hello-world window, in turns. Each program
+// window, and until the program has drawn that window's first picture into it,
+// against the same times for a Qt hello-world window, in turns. A mapped window is
+// not yet a visible one: the hello-world window, for one, loads its font only to draw
+// its first picture, after the map. Each program
 // keeps one fresh home folder over its runs (caches warm, no saved passwords), and
 // the session bus is the one of the caller, if any.
 // Beside the wall time it reports the processor time the program used until then
@@ -12,6 +15,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -31,9 +35,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The first event number of the DAMAGE extension, negative without it.
+int damageEventBase = -1;
+
+// A window can be gone before its damage object is made or destroyed; that is no error
+// here.
+int ignoreError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 struct Timing {
-    double wallMs = -1;
+    double wallMs = -1; // to the map
     double cpuMs = -1;
+    double drawnWallMs = -1; // to the first picture drawn into the mapped window
+    double drawnCpuMs = -1;
 };
 
 // Processor time of every thread of a running process so far, in milliseconds.
@@ -63,8 +79,9 @@ std::string windowName(Display *display, Window window)
     return text;
 }
 
-// Milliseconds until a window whose title starts with titlePrefix is mapped, and the
-// program's processor time until then; negative when none came within 20 s.
+// Milliseconds until a window whose title starts with titlePrefix is mapped and until
+// its first picture is drawn, and the program's processor time until each; negative
+// when that did not come within 20 s.
 Timing timeToWindow(Display *display, const std::string &program, const std::string &titlePrefix,
                     const std::string &homeText)
 {
@@ -98,10 +115,16 @@ Timing timeToWindow(Display *display, const std::string &program, const std::str
     if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
         return {};
 
-    double elapsed = -1;
-    double processor = -1;
+    // Every new top-level window is watched for drawing from its creation on, so that
+    // no picture drawn right after the map is missed.
+    std::vector<Damage> damages;
+    Window target = None;
+    Timing timing;
+    const auto since = [&start](Clock::time_point then) {
+        return std::chrono::duration<double, std::milli>(then - start).count();
+    };
     const int fd = ConnectionNumber(display);
-    while (elapsed < 0 && Clock::now() - start < std::chrono::seconds(20)) {
+    while (timing.drawnWallMs < 0 && Clock::now() - start < std::chrono::seconds(20)) {
         if (!XPending(display)) {
             fd_set read;
             FD_ZERO(&read);
@@ -112,21 +135,36 @@ Timing timeToWindow(Display *display, const std::string &program, const std::str
         }
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type != MapNotify)
-            continue;
-        const Clock::time_point mapped = Clock::now();
-        if (windowName(display, event.xmap.window).rfind(titlePrefix, 0) == 0) {
-            elapsed = std::chrono::duration<double, std::milli>(mapped - start).count();
-            processor = processorTime(child);
+        const Clock::time_point now = Clock::now();
+        if (event.type == CreateNotify && damageEventBase >= 0) {
+            damages.push_back(
+                XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty));
+        } else if (event.type == MapNotify && target == None) {
+            if (windowName(display, event.xmap.window).rfind(titlePrefix, 0) == 0) {
+                target = event.xmap.window;
+                timing.wallMs = since(now);
+                timing.cpuMs = processorTime(child);
+                if (damageEventBase < 0)
+                    break; // no DAMAGE extension: the map is all there is
+            }
+        } else if (damageEventBase >= 0 && event.type == damageEventBase + XDamageNotify) {
+            const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
+            XDamageSubtract(display, damage.damage, None, None);
+            if (target != None && damage.drawable == target) {
+                timing.drawnWallMs = since(now);
+                timing.drawnCpuMs = processorTime(child);
+            }
         }
     }
+    for (const Damage damage : damages)
+        XDamageDestroy(display, damage); // fails quietly for windows already gone
     XSelectInput(display, DefaultRootWindow(display), NoEventMask);
     XSync(display, True);
 
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
-    return {elapsed, processor};
+    return timing;
 }
 
 double median(std::vector<double> values)
@@ -165,51 +203,72 @@ int main(int argc, char **argv)
     };
     const auto hello = [&] { return timeToWindow(display, OVIK_HELLO_BINARY, "Hello", helloHome); };
 
+    int errorBase = 0;
+    if (!XDamageQueryExtension(display, &damageEventBase, &errorBase)) {
+        damageEventBase = -1;
+        std::fprintf(stderr, "bench_startup: no DAMAGE extension, only the map is timed\n");
+    }
+    XSetErrorHandler(ignoreError);
+
     // One warm-up each, then in turns, so that a drift of the machine hits both.
     client();
     hello();
-    std::vector<double> clientTimes;
-    std::vector<double> helloTimes;
-    std::vector<double> ratios;
-    std::vector<double> clientCpu;
-    std::vector<double> helloCpu;
-    std::vector<double> cpuRatios;
+    struct Series {
+        std::vector<double> client, hello, ratio;
+        void add(double a, double b)
+        {
+            client.push_back(a);
+            hello.push_back(b);
+            if (b > 0)
+                ratio.push_back(a / b);
+        }
+    };
+    Series mapped, mappedCpu, drawn, drawnCpu;
     for (int run = 0; run < runs; ++run) {
         const Timing a = client();
         const Timing b = hello();
         if (a.wallMs < 0 || b.wallMs < 0)
             break;
-        clientTimes.push_back(a.wallMs);
-        helloTimes.push_back(b.wallMs);
-        ratios.push_back(a.wallMs / b.wallMs);
-        clientCpu.push_back(a.cpuMs);
-        helloCpu.push_back(b.cpuMs);
-        if (b.cpuMs > 0)
-            cpuRatios.push_back(a.cpuMs / b.cpuMs);
+        mapped.add(a.wallMs, b.wallMs);
+        mappedCpu.add(a.cpuMs, b.cpuMs);
+        if (a.drawnWallMs >= 0 && b.drawnWallMs >= 0) {
+            drawn.add(a.drawnWallMs, b.drawnWallMs);
+            drawnCpu.add(a.drawnCpuMs, b.drawnCpuMs);
+        }
     }
     XCloseDisplay(display);
     std::filesystem::remove_all(clientHome);
     std::filesystem::remove_all(helloHome);
-    if (int(ratios.size()) != runs) {
+    if (int(mapped.ratio.size()) != runs) {
         std::fprintf(stderr, "bench_startup: a window did not appear\n");
         return 1;
     }
 
-    const char *label = "start to the first window mapped, median of runs in turns";
-    const auto row = [&](const char *name, double value, const char *unit) {
+    const char *label = "start to the window mapped / drawn, median of runs in turns";
+    const auto row = [&](const char *name, const std::vector<double> &values, const char *unit) {
+        if (values.empty())
+            return;
+        const double value = median(values);
         if (csv)
-            std::printf("\"%s\",%d,%f,%f,%s,,,\"%s\",,\n", name, runs, value, value, unit, label);
+            std::printf("\"%s\",%d,%f,%f,%s,,,\"%s\",,\n", name, int(values.size()), value, value,
+                        unit, label);
         else
             std::printf("%-40s %10.3f %s\n", name, value, unit);
     };
     if (csv)
         std::printf("name,iterations,real_time,cpu_time,time_unit,bytes_per_second,"
                     "items_per_second,label,error_occurred,error_message\n");
-    row("BM_Startup/signin_window", median(clientTimes), "ms");
-    row("BM_Startup/hello_window", median(helloTimes), "ms");
-    row("BM_Startup/signin_vs_hello", median(ratios), "x");
-    row("BM_Startup/signin_window_cpu", median(clientCpu), "ms");
-    row("BM_Startup/hello_window_cpu", median(helloCpu), "ms");
-    row("BM_Startup/signin_vs_hello_cpu", median(cpuRatios), "x");
+    row("BM_Startup/signin_window", mapped.client, "ms");
+    row("BM_Startup/hello_window", mapped.hello, "ms");
+    row("BM_Startup/signin_vs_hello", mapped.ratio, "x");
+    row("BM_Startup/signin_window_cpu", mappedCpu.client, "ms");
+    row("BM_Startup/hello_window_cpu", mappedCpu.hello, "ms");
+    row("BM_Startup/signin_vs_hello_cpu", mappedCpu.ratio, "x");
+    row("BM_Startup/signin_drawn", drawn.client, "ms");
+    row("BM_Startup/hello_drawn", drawn.hello, "ms");
+    row("BM_Startup/signin_vs_hello_drawn", drawn.ratio, "x");
+    row("BM_Startup/signin_drawn_cpu", drawnCpu.client, "ms");
+    row("BM_Startup/hello_drawn_cpu", drawnCpu.hello, "ms");
+    row("BM_Startup/signin_vs_hello_drawn_cpu", drawnCpu.ratio, "x");
     return 0;
 }

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 constexpr int ClientWidth = 266;
@@ -289,14 +290,31 @@ void TFormLogin::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     focusFirstEmptyField();
-    // The welcome dialog and the password store's notice come once the window is up.
-    QTimer::singleShot(0, this, [this] {
-        if (!isVisible())
-            return;
-        FormActivate();
-        if (m_context.settings.takePasswordStoreWarning())
-            warnAboutPasswordStore();
-    });
+    // The welcome dialog and the password store's notice come once the window has
+    // drawn itself, so that building them never holds up its first picture. A window
+    // that is not drawn (minimised by the desktop) gets them a moment later all the same.
+    m_activationPending = true;
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
+    QTimer::singleShot(250, this, &TFormLogin::activateOnce);
+}
+
+bool TFormLogin::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window is drawn while this expose event is handled; what is posted now
+    // runs after that.
+    if (m_activationPending && watched == windowHandle() && event->type() == QEvent::Expose)
+        QTimer::singleShot(0, this, &TFormLogin::activateOnce);
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormLogin::activateOnce()
+{
+    if (!std::exchange(m_activationPending, false) || !isVisible())
+        return;
+    FormActivate();
+    if (m_context.settings.takePasswordStoreWarning())
+        warnAboutPasswordStore();
 }
 
 void TFormLogin::focusFirstEmptyField()

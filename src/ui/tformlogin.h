@@ -54,6 +54,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *e) override;
     void done(int result) override;
 
@@ -64,6 +65,7 @@ private:
     void showLastUser();
     void focusFirstEmptyField();
     void FormActivate();
+    void activateOnce();
     void warnAboutPasswordStore();
     void saveToggled(bool on);
 
@@ -80,5 +82,6 @@ private:
     std::unique_ptr<ToolBarData> m_loginPage;
     std::unique_ptr<ToolBarData> m_newPage;
     bool m_firstActivation = true;
+    bool m_activationPending = false;
     bool m_passwordStoreTold = false;
 };
