@@ -19,10 +19,41 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace {
 const QString demo = QString::fromLatin1(SandboxFixture::demoLogin);
 const QString demoPassword = QString::fromLatin1(SandboxFixture::demoPassword);
+
+// Watches the whole program: how often one widget was painted before a window of a
+// given name was first shown.
+class PaintsBeforeShow : public QObject
+{
+public:
+    PaintsBeforeShow(QWidget *painted, QString shownName)
+        : m_painted(painted), m_shownName(std::move(shownName))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    int paints = 0;
+    int paintsWhenShown = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_painted && event->type() == QEvent::Paint)
+            ++paints;
+        else if (event->type() == QEvent::Show && paintsWhenShown < 0 &&
+                 watched->objectName() == m_shownName)
+            paintsWhenShown = paints;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_painted;
+    QString m_shownName;
+};
+
 } // namespace
 
 class TestFormLogin : public QObject
@@ -389,11 +420,13 @@ void TestFormLogin::welcomeOnFirstShowingOnly()
 {
     m_client->settings->generalSettings.showWelcome = true;
     makeWindow();
+    // The sign-in window draws itself before the welcome dialog comes.
+    PaintsBeforeShow paints(m_window.get(), QStringLiteral("FormWelcome"));
     // The welcome dialog runs its own loop: it is answered from inside that loop.
     QStringList welcomes;
     QTimer answer;
     answer.setInterval(10);
-    connect(&answer, &QTimer::timeout, this, [&welcomes] {
+    connect(&answer, &QTimer::timeout, this, [&] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || modal->objectName() != QStringLiteral("FormWelcome"))
             return;
@@ -406,6 +439,7 @@ void TestFormLogin::welcomeOnFirstShowingOnly()
     QTRY_COMPARE_WITH_TIMEOUT(welcomes, QStringList{QStringLiteral("Welcome to OvikClient")}, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 5000);
     QVERIFY(!m_window->firstActivation());
+    QVERIFY2(paints.paintsWhenShown > 0, "the welcome dialog came before the window was drawn");
 
     // Shown again (a new sign-in after a lost session): no welcome.
     m_window->hide();
