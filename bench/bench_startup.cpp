@@ -258,17 +258,16 @@ int main(int argc, char **argv)
     if (csv)
         std::printf("name,iterations,real_time,cpu_time,time_unit,bytes_per_second,"
                     "items_per_second,label,error_occurred,error_message\n");
-    row("BM_Startup/signin_window", mapped.client, "ms");
-    row("BM_Startup/hello_window", mapped.hello, "ms");
-    row("BM_Startup/signin_vs_hello", mapped.ratio, "x");
-    row("BM_Startup/signin_window_cpu", mappedCpu.client, "ms");
-    row("BM_Startup/hello_window_cpu", mappedCpu.hello, "ms");
-    row("BM_Startup/signin_vs_hello_cpu", mappedCpu.ratio, "x");
-    row("BM_Startup/signin_drawn", drawn.client, "ms");
-    row("BM_Startup/hello_drawn", drawn.hello, "ms");
-    row("BM_Startup/signin_vs_hello_drawn", drawn.ratio, "x");
-    row("BM_Startup/signin_drawn_cpu", drawnCpu.client, "ms");
-    row("BM_Startup/hello_drawn_cpu", drawnCpu.hello, "ms");
-    row("BM_Startup/signin_vs_hello_drawn_cpu", drawnCpu.ratio, "x");
+    // One series: the sign-in window's time, the hello-world's and their ratio.
+    const auto rows = [&row](const Series &series, const std::string &signin,
+                             const std::string &hello, const std::string &ratio) {
+        row(("BM_Startup/" + signin).c_str(), series.client, "ms");
+        row(("BM_Startup/" + hello).c_str(), series.hello, "ms");
+        row(("BM_Startup/" + ratio).c_str(), series.ratio, "x");
+    };
+    rows(mapped, "signin_window", "hello_window", "signin_vs_hello");
+    rows(mappedCpu, "signin_window_cpu", "hello_window_cpu", "signin_vs_hello_cpu");
+    rows(drawn, "signin_drawn", "hello_drawn", "signin_vs_hello_drawn");
+    rows(drawnCpu, "signin_drawn_cpu", "hello_drawn_cpu", "signin_vs_hello_drawn_cpu");
     return 0;
 }
