@@ -426,7 +426,7 @@ void TestFormLogin::welcomeOnFirstShowingOnly()
     QStringList welcomes;
     QTimer answer;
     answer.setInterval(10);
-    connect(&answer, &QTimer::timeout, this, [&] {
+    connect(&answer, &QTimer::timeout, this, [&welcomes] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || modal->objectName() != QStringLiteral("FormWelcome"))
             return;
