@@ -16,8 +16,45 @@ constexpr size_t ParallelLabels = 20000;
 // The texts of a sort entry a layout comes to next.
 void prefetchTexts(const ContactSortTable::Entry &entry)
 {
-    RecordPrefetch::address(entry.lowerName.constData());
+    RecordPrefetch::address(entry.name.constData());
     RecordPrefetch::address(entry.phone.constData());
+}
+
+// Whether a name's lower case (as QString::toLower makes it) is one code unit per
+// code unit: everything but the dotted capital I, whose lower case is two, and
+// characters outside the basic plane, which come as pairs.
+bool lowersInPlace(QStringView name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() == 0x130 || c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+// How long a name is in lower case.
+size_t lowerLength(QStringView name)
+{
+    return size_t(lowersInPlace(name) ? name.size() : name.toString().toLower().size());
+}
+
+// Writes a name in lower case, lowerLength() units, and returns where it ended. The
+// search texts are made this way rather than kept lowered beside every name: at
+// 100,000 contacts those copies cost megabytes.
+char16_t *writeLower(QStringView name, char16_t *at)
+{
+    if (!lowersInPlace(name)) {
+        const QString lower = name.toString().toLower();
+        return std::copy_n(lower.utf16(), lower.size(), at);
+    }
+    for (const QChar c : name) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80)
+            *at++ = unit >= u'A' && unit <= u'Z' ? char16_t(unit | 0x20) : unit;
+        else
+            *at++ = c.toLower().unicode();
+    }
+    return at;
 }
 
 // Whether needle occurs in haystack, code unit for code unit: names are short, and
@@ -175,7 +212,7 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
         ContactData *record = contacts.recordAt(qsizetype(i));
         m_records[k] = record;
         m_placed[i] = Placed{record, parentOf[i], k};
-        m_texts[k] = SearchText{0, quint32(entry.lowerName.size()), quint32(entry.phone.size())};
+        m_texts[k] = SearchText{0, quint32(lowerLength(entry.name)), quint32(entry.phone.size())};
     }
     // The texts lie in slot order, so that a search walks them forwards.
     size_t textLength = 0;
@@ -191,7 +228,7 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
             prefetchTexts(table.entries[ahead]);
         const ContactSortTable::Entry &entry = table.entries[i];
         char16_t *at = m_searchText.data() + m_texts[slotOf[i]].start;
-        at = std::copy_n(entry.lowerName.utf16(), entry.lowerName.size(), at);
+        at = writeLower(entry.name, at);
         std::copy_n(entry.phone.utf16(), entry.phone.size(), at);
     }
     if (copier.joinable())

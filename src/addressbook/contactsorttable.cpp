@@ -64,7 +64,7 @@ ContactSortTable::freshEntries(const std::vector<StaleEntry> &stale, const QColl
     fresh.reserve(stale.size());
     for (const StaleEntry &item : stale) {
         fresh.push_back(
-            {item.index, Entry{item.name, item.phone, item.name.toLower(),
+            {item.index, Entry{item.name, item.phone,
                                ContactLabel{item.label, collator.sortKey(item.label)}}});
     }
     std::sort(fresh.begin(), fresh.end(), [](const FreshEntry &a, const FreshEntry &b) {

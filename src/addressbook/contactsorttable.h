@@ -42,7 +42,6 @@ public:
     struct Entry {
         QString name;
         QString phone; // what the filter looks at besides the name
-        QString lowerName;
         ContactLabel label;
     };
 

@@ -11,17 +11,18 @@ struct ContactData {
     enum NodeFlag : qint32 { RootFlag = 1, CheckedFlag = 2, PartlyCheckedFlag = 4 };
 
     ContactData() = default;
-    ContactData(const QString &name, qint32 parentId) : parentId(parentId), name(name) {}
+    ContactData(const QString &name, qint32 parentId) : name(name), parentId(parentId) {}
 
-    bool isGroup = true;
-    qint32 id = 0;
-    qint32 parentId = 0;
+    // The members go largest first: a big address book holds many of these.
     QString name;
     QString phone;
-    bool blocked = false;
     const CountryData *country = nullptr; // not owned
-    qint32 nodeFlags = 0;
     // In the order added; read from the history file on first need.
     MessageList messages;
+    qint32 id = 0;
+    qint32 parentId = 0;
+    qint32 nodeFlags = 0;
+    bool isGroup = true;
+    bool blocked = false;
     bool hasUnread = false;
 };

@@ -31,44 +31,49 @@ const std::vector<MessageData> &MessageList::loaded() const
         const Source *source = std::exchange(m_source, nullptr);
         source->loadMessages(m_contactId, const_cast<MessageList &>(*this));
     }
-    return m_messages;
+    static const std::vector<MessageData> none;
+    return m_entries ? m_entries->messages : none;
 }
 
-std::vector<MessageData> &MessageList::loadedForChange()
+MessageList::Entries &MessageList::loadedForChange()
 {
     loaded();
-    return m_messages;
+    if (!m_entries)
+        m_entries = std::make_unique<Entries>();
+    return *m_entries;
 }
 
 void MessageList::append(MessageData message)
 {
-    std::vector<MessageData> &messages = loadedForChange();
-    if (m_index && message.id != 0) {
-        const IdSlot slot{message.id, quint32(messages.size())};
-        m_index->insert(std::upper_bound(m_index->begin(), m_index->end(), slot), slot);
+    Entries &entries = loadedForChange();
+    if (entries.index && message.id != 0) {
+        const IdSlot slot{message.id, quint32(entries.messages.size())};
+        entries.index->insert(std::upper_bound(entries.index->begin(), entries.index->end(), slot),
+                              slot);
     }
-    messages.push_back(std::move(message));
+    entries.messages.push_back(std::move(message));
 }
 
 void MessageList::reserve(qsizetype count)
 {
-    loadedForChange().reserve(size_t(count));
+    if (count <= 0)
+        loaded();
+    else
+        loadedForChange().messages.reserve(size_t(count));
 }
 
 void MessageList::removeAt(qsizetype i)
 {
-    std::vector<MessageData> &messages = loadedForChange();
-    messages.erase(messages.begin() + i);
+    Entries &entries = loadedForChange();
+    entries.messages.erase(entries.messages.begin() + i);
     // Every later position moved; the next look-up builds the index again.
-    m_index.reset();
+    entries.index.reset();
 }
 
 void MessageList::clear()
 {
     m_source = nullptr;
-    m_messages.clear();
-    m_messages.shrink_to_fit();
-    m_index.reset();
+    m_entries.reset();
 }
 
 qsizetype MessageList::indexOfReply(qint32 id) const
@@ -81,19 +86,22 @@ qsizetype MessageList::indexOfReply(qint32 id) const
                                      [id](const MessageData &m) { return m.id == id; });
         return it == messages.cend() ? -1 : qsizetype(it - messages.cbegin());
     }
-    if (!m_index)
+    if (!m_entries->index)
         buildIndex();
-    const auto it = std::lower_bound(m_index->cbegin(), m_index->cend(), IdSlot{id, 0});
-    return it == m_index->cend() || it->first != id ? -1 : qsizetype(it->second);
+    const std::vector<IdSlot> &index = *m_entries->index;
+    const auto it = std::lower_bound(index.cbegin(), index.cend(), IdSlot{id, 0});
+    return it == index.cend() || it->first != id ? -1 : qsizetype(it->second);
 }
 
+// Only called with entries there (a long history).
 void MessageList::buildIndex() const
 {
     auto index = std::make_unique<std::vector<IdSlot>>();
-    for (size_t i = 0; i < m_messages.size(); ++i) {
-        if (m_messages[i].id != 0)
-            index->emplace_back(m_messages[i].id, quint32(i));
+    const std::vector<MessageData> &messages = m_entries->messages;
+    for (size_t i = 0; i < messages.size(); ++i) {
+        if (messages[i].id != 0)
+            index->emplace_back(messages[i].id, quint32(i));
     }
     std::sort(index->begin(), index->end());
-    m_index = std::move(index);
+    m_entries->index = std::move(index);
 }

@@ -59,13 +59,19 @@ public:
 private:
     // A reply id and where its entry is; sorted by id, then position.
     using IdSlot = std::pair<qint32, quint32>;
+    // The entries once there are any, and their index once it is needed. Kept apart
+    // so that an address book of histories nobody has looked at costs a pointer
+    // per contact.
+    struct Entries {
+        std::vector<MessageData> messages;
+        std::unique_ptr<std::vector<IdSlot>> index;
+    };
 
     const std::vector<MessageData> &loaded() const;
-    std::vector<MessageData> &loadedForChange();
+    Entries &loadedForChange();
     void buildIndex() const;
 
-    mutable std::vector<MessageData> m_messages;
+    mutable std::unique_ptr<Entries> m_entries;
     mutable const Source *m_source = nullptr;
     qint32 m_contactId = 0;
-    mutable std::unique_ptr<std::vector<IdSlot>> m_index;
 };

@@ -37,6 +37,8 @@ private slots:
 
     void filter_data();
     void filter();
+    void filterFoldsCaseBeyondAscii_data();
+    void filterFoldsCaseBeyondAscii();
     void narrowingGivesTheFreshTree_data();
     void narrowingGivesTheFreshTree();
     void bigAddressBookSortsLikeASmallOne();
@@ -211,6 +213,36 @@ void TestContactTreeModel::filter()
           QStringLiteral("Root/Friends/Empty"), QStringLiteral("Root/Friends/Work")}) {
         QVERIFY2(node(group).isValid(), qPrintable(group));
     }
+}
+
+// Names outside ASCII are found in any case, as QString::toLower folds them, also
+// where the lower case is longer than the name or lies outside the basic plane.
+void TestContactTreeModel::filterFoldsCaseBeyondAscii_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("contacts");
+    const auto u = [](const char *text) { return QString::fromUtf8(text); };
+    QTest::newRow("umlaut, typed small") << u("ä") << QStringList{u("Ärger")};
+    QTest::newRow("umlaut, typed capital") << u("ÄR") << QStringList{u("Ärger")};
+    QTest::newRow("greek") << u("σοφ") << QStringList{u("ΣΟΦΙΑ")};
+    QTest::newRow("cyrillic mixed case") << u("иВаН") << QStringList{u("Иван")};
+    QTest::newRow("dotted capital I grows") << u("İpe") << QStringList{u("İpek")};
+    QTest::newRow("dotted capital I, then more") << u("i\u0307pek") << QStringList{u("İpek")};
+    QTest::newRow("outside the basic plane") << u("\U00010428") << QStringList{u("\U00010400x")};
+    QTest::newRow("and the ASCII after it") << u("X") << QStringList{u("\U00010400x")};
+}
+
+void TestContactTreeModel::filterFoldsCaseBeyondAscii()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, contacts);
+    const QStringList names{QString::fromUtf8("Ärger"), QString::fromUtf8("ΣΟΦΙΑ"),
+                            QString::fromUtf8("Иван"), QString::fromUtf8("İpek"),
+                            QString::fromUtf8("\U00010400x")};
+    for (qsizetype i = 0; i < names.size(); ++i)
+        addContact(QStringLiteral("%1\t0\t%2").arg(100 + i).arg(names.at(i)));
+    m_model->RebuildTree(typed);
+    QCOMPARE(contactLabels(), contacts);
 }
 
 // Typing on from an earlier search text looks only at what that one matched; going
