@@ -183,7 +183,7 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
             if (const size_t ahead = k + RecordPrefetch::Distance; ahead < count)
                 RecordPrefetch::address(table.entries[m_positions[ahead]].label.text.constData());
             const QString &text = table.entries[m_positions[k]].label.text;
-            labels.push_back(ContactLabel{QString(text.constData(), text.size()), std::nullopt});
+            labels.push_back(ContactLabel{QString(text.constData(), text.size())});
         }
     };
     std::thread copier;
@@ -275,19 +275,16 @@ void ContactSlots::match(const QString &filter)
     m_matchesValid = true;
 }
 
-// A slot's label leaves its key in the sort table: copying it for every slot would
-// touch every key in memory each time the slots are made.
-const QCollatorSortKey *ContactSlots::keyOf(const ContactLabel *label,
+std::optional<quint32> ContactSlots::rankOf(const ContactLabel *label,
                                             const ContactSortTable &table) const
 {
-    if (label->key)
-        return &*label->key;
     const std::less<const ContactLabel *> before;
     if (m_labels.empty() || before(label, m_labels.data()) ||
         !before(label, m_labels.data() + m_labels.size())) {
-        return nullptr;
+        return std::nullopt;
     }
-    const ContactSortTable::Entry &entry =
-        table.entries[m_positions[size_t(label - m_labels.data())]];
-    return entry.label.key ? &*entry.label.key : nullptr;
+    const quint32 position = m_positions[size_t(label - m_labels.data())];
+    if (position >= table.rank.size())
+        return std::nullopt;
+    return table.rank[position];
 }

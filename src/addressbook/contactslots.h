@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class ContactSlots
@@ -53,9 +54,9 @@ public:
     ContactData *record(quint32 slot) const { return m_records[slot]; }
     const ContactLabel *label(quint32 slot) const { return &m_labels[slot]; }
 
-    // The collation key of a label: its own, or for a slot's label the one its entry
-    // in table holds; none when there is neither.
-    const QCollatorSortKey *keyOf(const ContactLabel *label, const ContactSortTable &table) const;
+    // Where a slot's label stands in the label order of every contact (the table's
+    // rank of its position); none for a label that is not a slot's.
+    std::optional<quint32> rankOf(const ContactLabel *label, const ContactSortTable &table) const;
 
 private:
     // Where a slot's lower-case name, then its phone, lie in m_searchText.

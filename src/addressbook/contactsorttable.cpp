@@ -4,9 +4,25 @@
 #include "addressbook/recordprefetch.h"
 #include "core/backgroundwork.h"
 
+#include <QCollatorSortKey>
+
 #include <algorithm>
 #include <numeric>
 #include <utility>
+
+namespace {
+
+// Orders as like does, ignoring case.
+QCollator sortingCollator(const QCollator &like)
+{
+    QCollator collator(like.locale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(like.numericMode());
+    collator.setIgnorePunctuation(like.ignorePunctuation());
+    return collator;
+}
+
+} // namespace
 
 QString ContactSortTable::labelOf(const ContactData &record)
 {
@@ -39,7 +55,7 @@ ContactSortTable::staleEntries(const ContactSortTable &table, const KeyedList<Co
         const bool labelIsName = record.isGroup || !record.name.isEmpty();
         if (i < table.entries.size()) {
             const Entry &entry = table.entries[i];
-            if (entry.label.key && same(entry.name, record.name) &&
+            if (same(entry.name, record.name) &&
                 same(entry.phone, record.phone) &&
                 (labelIsName ? same(entry.label.text, record.name)
                              : entry.label.text == labelOf(record))) {
@@ -51,27 +67,102 @@ ContactSortTable::staleEntries(const ContactSortTable &table, const KeyedList<Co
     return stale;
 }
 
+// Every list position as stale, for a table made anew.
+std::vector<ContactSortTable::StaleEntry>
+ContactSortTable::allEntries(const KeyedList<ContactData> &list)
+{
+    std::vector<StaleEntry> all;
+    all.reserve(size_t(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const ContactData &record = *list.recordAt(i);
+        all.push_back(StaleEntry{size_t(i), record.name, record.phone, labelOf(record)});
+    }
+    return all;
+}
+
 // The new entries for the stale positions, made with a collator of their own (this
 // may run on another thread), in label order, equal labels in list order.
 std::vector<ContactSortTable::FreshEntry>
 ContactSortTable::freshEntries(const std::vector<StaleEntry> &stale, const QCollator &like)
 {
-    QCollator collator(like.locale());
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(like.numericMode());
-    collator.setIgnorePunctuation(like.ignorePunctuation());
+    const QCollator collator = sortingCollator(like);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(stale.size());
+    for (const StaleEntry &item : stale)
+        keys.push_back(collator.sortKey(item.label));
+    // The stale entries come in list order, so equal keys keep it by their places.
+    std::vector<size_t> byLabel(stale.size());
+    std::iota(byLabel.begin(), byLabel.end(), size_t(0));
+    std::sort(byLabel.begin(), byLabel.end(), [&keys](size_t a, size_t b) {
+        const int c = keys[a].compare(keys[b]);
+        return c < 0 || (c == 0 && a < b);
+    });
     std::vector<FreshEntry> fresh;
     fresh.reserve(stale.size());
-    for (const StaleEntry &item : stale) {
-        fresh.push_back(
-            {item.index, Entry{item.name, item.phone,
-                               ContactLabel{item.label, collator.sortKey(item.label)}}});
+    for (size_t k = 0; k < byLabel.size(); ++k) {
+        const StaleEntry &item = stale[byLabel[k]];
+        const bool tied = k > 0 && keys[byLabel[k]].compare(keys[byLabel[k - 1]]) == 0;
+        fresh.push_back({item.index, Entry{item.name, item.phone, ContactLabel{item.label}}, tied});
     }
-    std::sort(fresh.begin(), fresh.end(), [](const FreshEntry &a, const FreshEntry &b) {
-        const int c = a.entry.label.key->compare(*b.entry.label.key);
-        return c < 0 || (c == 0 && a.index < b.index);
-    });
     return fresh;
+}
+
+// The order once the update's fresh entries (in label order) are in: the entries
+// that stay keep their places relative to each other, and each fresh one goes where
+// a search among them puts it. Ties are taken over where neighbours stay neighbours
+// and asked of the collator where they are new.
+void ContactSortTable::mergeOrder(Update &update, const QCollator &like) const
+{
+    const std::vector<FreshEntry> &fresh = update.m_fresh;
+    const size_t count = update.m_count;
+    std::vector<bool> isFresh(count, false);
+    for (const FreshEntry &item : fresh)
+        isFresh[item.index] = true;
+    // The places in the present order of the entries that stay.
+    std::vector<size_t> kept;
+    kept.reserve(order.size());
+    for (size_t r = 0; r < order.size(); ++r) {
+        const auto i = size_t(order[r]);
+        if (i < count && !isFresh[i])
+            kept.push_back(r);
+    }
+    const QCollator collator = sortingCollator(like);
+    std::vector<qsizetype> &merged = update.m_order;
+    std::vector<bool> &tied = update.m_tied;
+    merged.reserve(kept.size() + fresh.size());
+    tied.reserve(kept.size() + fresh.size());
+    const QString *previous = nullptr; // the label put in last
+    size_t previousPlace = order.size(); // its place in the present order, if it stays
+    const auto putKept = [&](size_t r) {
+        const QString &label = entries[size_t(order[r])].label.text;
+        if (!previous)
+            tied.push_back(false);
+        else if (previousPlace + 1 == r)
+            tied.push_back(m_tied[r]);
+        else
+            tied.push_back(collator.compare(*previous, label) == 0);
+        merged.push_back(order[r]);
+        previous = &label;
+        previousPlace = r;
+    };
+    const auto comesBefore = [this, &collator](size_t r, const FreshEntry &item) {
+        const auto stays = size_t(order[r]);
+        const int c = collator.compare(entries[stays].label.text, item.entry.label.text);
+        return c < 0 || (c == 0 && stays < item.index);
+    };
+    auto from = kept.cbegin();
+    for (const FreshEntry &item : fresh) {
+        for (const auto at = std::lower_bound(from, kept.cend(), item, comesBefore); from != at;
+             ++from) {
+            putKept(*from);
+        }
+        tied.push_back(previous && collator.compare(*previous, item.entry.label.text) == 0);
+        merged.push_back(qsizetype(item.index));
+        previous = &item.entry.label.text;
+        previousPlace = order.size();
+    }
+    for (; from != kept.cend(); ++from)
+        putKept(*from);
 }
 
 bool ContactSortTable::install(Update &&update)
@@ -81,47 +172,26 @@ bool ContactSortTable::install(Update &&update)
         return false;
     ++m_revision;
     const size_t count = update.m_count;
-    std::vector<bool> isFresh(count, false);
-    std::vector<qsizetype> freshOrder;
     if (update.m_whole) {
-        // The new table came made, its memory touched on the worker thread; only the
-        // entries that stayed move over.
-        freshOrder = std::move(update.m_freshOrder);
-        for (const qsizetype i : freshOrder)
-            isFresh[size_t(i)] = true;
-        std::vector<Entry> &next = update.m_entries;
-        for (size_t i = 0; i < count; ++i) {
-            if (!isFresh[i])
-                next[i] = std::move(entries[i]);
-        }
-        entries.swap(next);
+        // The new table came made, its memory touched on the worker thread.
+        entries.swap(update.m_entries);
     } else {
         // Room to grow, so that a contact added now and then does not move them all.
         if (count > entries.capacity())
             entries.reserve(count + count / 16 + 16);
         entries.resize(count);
-        freshOrder.reserve(update.m_fresh.size());
-        for (FreshEntry &item : update.m_fresh) {
+        for (FreshEntry &item : update.m_fresh)
             entries[item.index] = std::move(item.entry);
-            isFresh[item.index] = true;
-            freshOrder.push_back(qsizetype(item.index));
-        }
     }
-    // Label order, equal labels in list order. The entries that stayed keep their
-    // places relative to each other, and the new ones come sorted, so one merge
-    // gives the order without sorting the whole list again.
-    order.erase(
-        std::remove_if(order.begin(), order.end(),
-                       [&](qsizetype i) { return size_t(i) >= count || isFresh[size_t(i)]; }),
-        order.end());
-    std::vector<qsizetype> merged(order.size() + freshOrder.size());
-    std::merge(order.begin(), order.end(), freshOrder.begin(), freshOrder.end(), merged.begin(),
-               [this](qsizetype a, qsizetype b) {
-                   const int c =
-                       entries[size_t(a)].label.key->compare(*entries[size_t(b)].label.key);
-                   return c < 0 || (c == 0 && a < b);
-               });
-    order = std::move(merged);
+    order = std::move(update.m_order);
+    m_tied = std::move(update.m_tied);
+    rank.resize(count);
+    quint32 next = 0;
+    for (size_t r = 0; r < order.size(); ++r) {
+        if (r > 0 && !m_tied[r])
+            ++next;
+        rank[size_t(order[r])] = next;
+    }
     return true;
 }
 
@@ -136,35 +206,48 @@ ContactSortTable::updated(const KeyedList<ContactData> &list, const QCollator &c
     Update update;
     update.m_revision = m_revision;
     update.m_count = count;
-    const bool many = stale.size() >= BackgroundEntries;
-    if (!mayWait || (!many && count < BackgroundEntries)) {
-        update.m_fresh = freshEntries(stale, collator);
-        return update;
-    }
-    waited = true;
-    if (!many) {
+    update.m_whole = stale.size() > PlacedEntries || stale.size() * 4 > count;
+    if (update.m_whole && stale.size() < count)
+        stale = allEntries(list);
+    const bool inPlace = !mayWait || count < BackgroundEntries;
+    if (!update.m_whole) {
         // In a big book even a few new entries are made on the worker thread: the
         // check above and the rebuild after it then fall into different turns of
         // the event loop.
-        update.m_fresh = RunInBackground([stale = std::move(stale), like = QCollator(collator)] {
-            return freshEntries(stale, like);
-        });
+        if (inPlace) {
+            update.m_fresh = freshEntries(stale, collator);
+        } else {
+            waited = true;
+            update.m_fresh = RunInBackground([stale = std::move(stale), like = QCollator(collator)] {
+                return freshEntries(stale, like);
+            });
+        }
+        // A rebuild that ran meanwhile changed the table: this update is refused then.
+        if (update.m_revision == m_revision)
+            mergeOrder(update, collator);
         return update;
     }
-    // A whole new address book: sort keys for every contact take a good while. The
-    // new table is laid out there too, each new entry at its list position.
-    update.m_whole = true;
-    RunInBackground([&update, count, stale = std::move(stale), like = QCollator(collator)] {
+    // A new address book (or much of one): sort keys for every contact take a good
+    // while. The new table is laid out there too, each entry at its list position.
+    const auto makeWhole = [&update, count, &stale, like = QCollator(collator)] {
         std::vector<FreshEntry> fresh = freshEntries(stale, like);
         // Room to grow, as in install().
         update.m_entries.reserve(count + count / 16 + 16);
         update.m_entries.resize(count);
-        update.m_freshOrder.reserve(fresh.size());
+        update.m_order.reserve(fresh.size());
+        update.m_tied.reserve(fresh.size());
         for (FreshEntry &item : fresh) {
             update.m_entries[item.index] = std::move(item.entry);
-            update.m_freshOrder.push_back(qsizetype(item.index));
+            update.m_order.push_back(qsizetype(item.index));
+            update.m_tied.push_back(item.tied);
         }
         return true;
-    });
+    };
+    if (inPlace) {
+        makeWhole();
+    } else {
+        waited = true;
+        RunInBackground(makeWhole);
+    }
     return update;
 }

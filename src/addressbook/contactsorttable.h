@@ -1,39 +1,25 @@
 #pragma once
 // What the contact tree orders siblings by, worked out once per record rather than
-// on every rebuild: per list position the label, the texts the search looks at and
-// the collation key, with the positions in label order. Checked against the list
-// before each rebuild; a whole new address book is worked out on a worker thread.
+// on every rebuild: per list position the label and the texts the search looks at,
+// with the positions in label order and each position's rank in it. Checked against
+// the list before each rebuild; a whole new address book is worked out on a worker
+// thread. Collation keys are made only to sort and then let go: kept, they would
+// cost more than the records themselves.
 
 #include "core/contactdata.h"
 #include "core/keyedlist.h"
 
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <QString>
 
 #include <functional>
 #include <optional>
-#include <utility>
 #include <vector>
 
-// A label as siblings are ordered by it: the text and its collation key.
+// What a node shows. Siblings are ordered by it, as the sort table ranks it, or by the
+// collator for a label the table does not hold.
 struct ContactLabel {
-    ContactLabel() = default;
-    ContactLabel(QString text, std::optional<QCollatorSortKey> key)
-        : text(std::move(text)), key(std::move(key))
-    {
-    }
-    ContactLabel(const ContactLabel &) = default;
-    ContactLabel &operator=(const ContactLabel &) = default;
-    // QCollatorSortKey has no move constructor: its copy counts a reference up, which
-    // cannot throw. Said so here, a vector of labels moves them as it grows instead
-    // of copying every text.
-    ContactLabel(ContactLabel &&) noexcept = default;
-    ContactLabel &operator=(ContactLabel &&) noexcept = default;
-    ~ContactLabel() = default;
-
     QString text;
-    std::optional<QCollatorSortKey> key;
 };
 
 class ContactSortTable
@@ -48,23 +34,28 @@ public:
     // Called with each list position and its record as the check comes by.
     using RecordSeen = std::function<void(size_t, const ContactData &)>;
 
-    // More stale entries than this are made on a worker thread.
+    // From this many contacts on, new entries are made on a worker thread.
     static constexpr size_t BackgroundEntries = 5000;
+    // Up to this many new entries (and fewer than a quarter of the table) find their
+    // places in the order by a search each; more make the whole table anew.
+    static constexpr size_t PlacedEntries = 1000;
 
     // What a node shows: a group's name, a contact's caption.
     static QString labelOf(const ContactData &record);
 
 private:
     // A new entry for a list position.
+    // A new entry for a list position; tied when its label collates equal to the
+    // one before it in label order.
     struct FreshEntry {
         size_t index;
         Entry entry;
+        bool tied = false;
     };
 
 public:
-    // What makes a table fit its list again: the list's size and new entries for
-    // the positions that changed, either as a few entries to put in place or as a
-    // whole new table that lacks only the entries that stay.
+    // What makes a table fit its list again: the list's size, new entries for the
+    // positions that changed (or a whole new table) and the new label order.
     class Update
     {
         friend class ContactSortTable;
@@ -73,12 +64,13 @@ public:
         std::vector<FreshEntry> m_fresh;
         bool m_whole = false;
         std::vector<Entry> m_entries;
-        std::vector<qsizetype> m_freshOrder; // the new entries' positions, in label order
+        std::vector<qsizetype> m_order;
+        std::vector<bool> m_tied;
     };
 
     // What the table needs to fit the list, or none when it fits already; the table
-    // itself is left as it is until the update is installed. Keys are made like
-    // collator's, ignoring case. With mayWait a big change is worked out on a
+    // itself is left as it is until the update is installed. Labels are ordered as
+    // collator orders them, ignoring case. With mayWait a big change is worked out on a
     // worker thread while events go on (waited is set then).
     std::optional<Update> updated(const KeyedList<ContactData> &list, const QCollator &collator,
                                   bool mayWait, bool &waited, const RecordSeen &seen = {}) const;
@@ -90,6 +82,9 @@ public:
     std::vector<Entry> entries;
     // The list positions in label order; equal labels keep their list order.
     std::vector<qsizetype> order;
+    // Per list position, where its label stands in that order: labels that collate
+    // equal share a rank, so ranks order as the collator does.
+    std::vector<quint32> rank;
 
 private:
     // A list position whose entry is to be made anew, and what it is made from.
@@ -103,8 +98,12 @@ private:
     static std::vector<StaleEntry> staleEntries(const ContactSortTable &table,
                                                 const KeyedList<ContactData> &list,
                                                 const RecordSeen &seen);
+    static std::vector<StaleEntry> allEntries(const KeyedList<ContactData> &list);
     static std::vector<FreshEntry> freshEntries(const std::vector<StaleEntry> &stale,
                                                 const QCollator &like);
+    void mergeOrder(Update &update, const QCollator &like) const;
+    // Per place in order: whether its label collates equal to the one before.
+    std::vector<bool> m_tied;
     // Counts the updates installed.
     quint64 m_revision = 0;
 };

@@ -580,10 +580,10 @@ bool ContactTreeModel::TreeCompare(const Child &left, const Child &right) const
         return !a.isGroup;
     if (!a.isGroup && a.hasUnread != b.hasUnread)
         return a.hasUnread;
-    const QCollatorSortKey *l = m_slots.keyOf(left.label, m_contactKeys);
-    const QCollatorSortKey *r = m_slots.keyOf(right.label, m_contactKeys);
+    const std::optional<quint32> l = m_slots.rankOf(left.label, m_contactKeys);
+    const std::optional<quint32> r = m_slots.rankOf(right.label, m_contactKeys);
     if (l && r)
-        return l->compare(*r) < 0;
+        return *l < *r;
     return m_collator.compare(left.label->text, right.label->text) < 0;
 }
 
@@ -760,7 +760,6 @@ const ContactTreeModel::Label *ContactTreeModel::labelFor(const ContactData &rec
 {
     Label &label = m_editedLabels.emplace_back();
     label.text = ContactSortTable::labelOf(record);
-    label.key = m_collator.sortKey(label.text);
     return &label;
 }
 

@@ -10,7 +10,6 @@
 
 #include <QAbstractItemModel>
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <QHash>
 #include <QList>
 #include <QModelIndexList>

@@ -55,6 +55,7 @@ private slots:
     void updateMatchesAFreshTable_data();
     void updateMatchesAFreshTable();
     void updateMadeForAnotherStateIsRefused();
+    void ranksOrderAsTheCollator();
 
 private:
     QCollator m_collator{QLocale(QLocale::English)};
@@ -98,6 +99,13 @@ void TestContactSortTable::updateMatchesAFreshTable_data()
     // Every later position changes: worked out on a worker thread.
     QTest::newRow("big book, one put in inside")
         << int(ContactSortTable::BackgroundEntries) + 500 << true << insertInside;
+    // A few new entries made on a worker thread, each then searched into the order.
+    QTest::newRow("big book, renames")
+        << int(ContactSortTable::BackgroundEntries) + 500 << true << rename;
+    QTest::newRow("big book, contacts added")
+        << int(ContactSortTable::BackgroundEntries) + 500 << true << grow;
+    QTest::newRow("big book, a new phone")
+        << int(ContactSortTable::BackgroundEntries) + 500 << true << newPhone;
 }
 
 // The table brought up to date after an edit is the one a first build makes of the
@@ -124,6 +132,7 @@ void TestContactSortTable::updateMatchesAFreshTable()
 
         const ContactSortTable fresh = madeAfresh(list, m_collator);
         QCOMPARE(table.order, fresh.order);
+        QCOMPARE(table.rank, fresh.rank);
         QCOMPARE(table.entries.size(), fresh.entries.size());
         for (size_t i = 0; i < fresh.entries.size(); ++i) {
             QCOMPARE(table.entries[i].label.text, fresh.entries[i].label.text);
@@ -151,6 +160,37 @@ void TestContactSortTable::updateMadeForAnotherStateIsRefused()
     const std::vector<qsizetype> order = table.order;
     QVERIFY(!table.install(std::move(*second)));
     QCOMPARE(table.order, order);
+}
+
+// Labels that collate equal ("Ann" and "ann", ignoring case) share a rank, so that
+// ranks and the collator agree wherever the tree compares by either; others rank
+// as they collate. Also after renames have gone into the order one by one.
+void TestContactSortTable::ranksOrderAsTheCollator()
+{
+    std::mt19937 random(11);
+    KeyedList<ContactData> list;
+    append(list, random, 200);
+    ContactSortTable table = madeAfresh(list, m_collator);
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 3; ++i)
+            list.recordAt(qsizetype(random() % 200))->name = randomName(random);
+        bool waited = false;
+        if (auto update = table.updated(list, m_collator, false, waited))
+            QVERIFY(table.install(std::move(*update)));
+        QCollator collator = m_collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        for (qsizetype a = 0; a < list.size(); a += 7) {
+            for (qsizetype b = 0; b < list.size(); b += 5) {
+                const int c =
+                    collator.compare(ContactSortTable::labelOf(*list.recordAt(a)),
+                                     ContactSortTable::labelOf(*list.recordAt(b)));
+                const quint32 ra = table.rank[size_t(a)];
+                const quint32 rb = table.rank[size_t(b)];
+                QCOMPARE(ra < rb, c < 0);
+                QCOMPARE(ra == rb, c == 0);
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestContactSortTable)
