@@ -223,6 +223,10 @@ int measure(const QStringList &args)
     print("rss_baseline", mib(baseline), "MiB");
     print("rss_after", mib(statusKiB("VmRSS:")), "MiB");
     print("rss_peak", mib(statusKiB("VmHWM:")), "MiB");
+    if (qEnvironmentVariableIsSet("BENCH_STOP_AFTER_SIGNIN")) {
+        std::fflush(stdout);
+        std::quick_exit(0);
+    }
 
     // The reply synchronisation at its heaviest: a reply from a contact added since
     // the sign-in, so the whole address book is read again and the tree rebuilt.
@@ -332,7 +336,11 @@ std::optional<QList<Figure>> runAccount(const SignInAccount &account, int runs)
             arguments << QStringLiteral("--bare");
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), arguments);
+        const QString wrapper = qEnvironmentVariable("BENCH_CHILD_WRAPPER");
+        if (wrapper.isEmpty())
+            child.start(QCoreApplication::applicationFilePath(), arguments);
+        else
+            child.start(wrapper, QStringList{QCoreApplication::applicationFilePath()} + arguments);
         if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit ||
             child.exitCode() != 0) {
             std::fprintf(stderr, "bench: a sign-in run failed\n");

@@ -55,8 +55,7 @@ ContactSortTable::staleEntries(const ContactSortTable &table, const KeyedList<Co
         const bool labelIsName = record.isGroup || !record.name.isEmpty();
         if (i < table.entries.size()) {
             const Entry &entry = table.entries[i];
-            if (same(entry.name, record.name) &&
-                same(entry.phone, record.phone) &&
+            if (same(entry.name, record.name) && same(entry.phone, record.phone) &&
                 (labelIsName ? same(entry.label.text, record.name)
                              : entry.label.text == labelOf(record))) {
                 continue;
@@ -131,7 +130,7 @@ void ContactSortTable::mergeOrder(Update &update, const QCollator &like) const
     std::vector<bool> &tied = update.m_tied;
     merged.reserve(kept.size() + fresh.size());
     tied.reserve(kept.size() + fresh.size());
-    const QString *previous = nullptr; // the label put in last
+    const QString *previous = nullptr;   // the label put in last
     size_t previousPlace = order.size(); // its place in the present order, if it stays
     const auto putKept = [&](size_t r) {
         const QString &label = entries[size_t(order[r])].label.text;
@@ -218,9 +217,10 @@ ContactSortTable::updated(const KeyedList<ContactData> &list, const QCollator &c
             update.m_fresh = freshEntries(stale, collator);
         } else {
             waited = true;
-            update.m_fresh = RunInBackground([stale = std::move(stale), like = QCollator(collator)] {
-                return freshEntries(stale, like);
-            });
+            update.m_fresh =
+                RunInBackground([stale = std::move(stale), like = QCollator(collator)] {
+                    return freshEntries(stale, like);
+                });
         }
         // A rebuild that ran meanwhile changed the table: this update is refused then.
         if (update.m_revision == m_revision)

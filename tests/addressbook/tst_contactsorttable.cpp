@@ -181,9 +181,8 @@ void TestContactSortTable::ranksOrderAsTheCollator()
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         for (qsizetype a = 0; a < list.size(); a += 7) {
             for (qsizetype b = 0; b < list.size(); b += 5) {
-                const int c =
-                    collator.compare(ContactSortTable::labelOf(*list.recordAt(a)),
-                                     ContactSortTable::labelOf(*list.recordAt(b)));
+                const int c = collator.compare(ContactSortTable::labelOf(*list.recordAt(a)),
+                                               ContactSortTable::labelOf(*list.recordAt(b)));
                 const quint32 ra = table.rank[size_t(a)];
                 const quint32 rb = table.rank[size_t(b)];
                 QCOMPARE(ra < rb, c < 0);
