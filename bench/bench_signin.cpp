@@ -23,6 +23,9 @@
 //   bench_signin [--accounts 10000:20,100000:10] [--runs 3] [--work DIR]
 //                [--benchmark_format=csv]   (or BENCHMARK_FORMAT=csv, as Google Benchmark)
 // --work keeps the generated accounts (default: bench-data in the current folder).
+// For a heap profile of the signed-in program: BENCH_CHILD_WRAPPER=heaptrack runs every
+// sign-in under that program, and BENCH_STOP_AFTER_SIGNIN=1 ends each run right after
+// the sign-in, so that what is still allocated at the end is what the sign-in left.
 
 #include "sandboxprocess.h"
 #include "signinaccount.h"
@@ -224,6 +227,7 @@ int measure(const QStringList &args)
     print("rss_after", mib(statusKiB("VmRSS:")), "MiB");
     print("rss_peak", mib(statusKiB("VmHWM:")), "MiB");
     if (qEnvironmentVariableIsSet("BENCH_STOP_AFTER_SIGNIN")) {
+        // Nothing is freed on the way out.
         std::fflush(stdout);
         std::quick_exit(0);
     }
