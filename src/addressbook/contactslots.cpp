@@ -16,7 +16,7 @@ constexpr size_t ParallelLabels = 20000;
 // The texts of a sort entry a layout comes to next.
 void prefetchTexts(const ContactSortTable::Entry &entry)
 {
-    RecordPrefetch::address(entry.name.constData());
+    RecordPrefetch::address(entry.label.text.constData());
     RecordPrefetch::address(entry.phone.constData());
 }
 
@@ -212,7 +212,7 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
         ContactData *record = contacts.recordAt(qsizetype(i));
         m_records[k] = record;
         m_placed[i] = Placed{record, parentOf[i], k};
-        m_texts[k] = SearchText{0, quint32(lowerLength(entry.name)), quint32(entry.phone.size())};
+        m_texts[k] = SearchText{0, quint32(lowerLength(entry.name())), quint32(entry.phone.size())};
     }
     // The texts lie in slot order, so that a search walks them forwards.
     size_t textLength = 0;
@@ -228,7 +228,7 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
             prefetchTexts(table.entries[ahead]);
         const ContactSortTable::Entry &entry = table.entries[i];
         char16_t *at = m_searchText.data() + m_texts[slotOf[i]].start;
-        at = writeLower(entry.name, at);
+        at = writeLower(entry.name(), at);
         std::copy_n(entry.phone.utf16(), entry.phone.size(), at);
     }
     if (copier.joinable())

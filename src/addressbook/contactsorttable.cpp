@@ -55,13 +55,13 @@ ContactSortTable::staleEntries(const ContactSortTable &table, const KeyedList<Co
         const bool labelIsName = record.isGroup || !record.name.isEmpty();
         if (i < table.entries.size()) {
             const Entry &entry = table.entries[i];
-            if (same(entry.name, record.name) && same(entry.phone, record.phone) &&
+            if (entry.named == labelIsName && same(entry.phone, record.phone) &&
                 (labelIsName ? same(entry.label.text, record.name)
                              : entry.label.text == labelOf(record))) {
                 continue;
             }
         }
-        stale.push_back(StaleEntry{i, record.name, record.phone, labelOf(record)});
+        stale.push_back(StaleEntry{i, labelIsName, record.phone, labelOf(record)});
     }
     return stale;
 }
@@ -74,7 +74,8 @@ ContactSortTable::allEntries(const KeyedList<ContactData> &list)
     all.reserve(size_t(list.size()));
     for (qsizetype i = 0; i < list.size(); ++i) {
         const ContactData &record = *list.recordAt(i);
-        all.push_back(StaleEntry{size_t(i), record.name, record.phone, labelOf(record)});
+        const bool labelIsName = record.isGroup || !record.name.isEmpty();
+        all.push_back(StaleEntry{size_t(i), labelIsName, record.phone, labelOf(record)});
     }
     return all;
 }
@@ -101,7 +102,7 @@ ContactSortTable::freshEntries(const std::vector<StaleEntry> &stale, const QColl
     for (size_t k = 0; k < byLabel.size(); ++k) {
         const StaleEntry &item = stale[byLabel[k]];
         const bool tied = k > 0 && keys[byLabel[k]].compare(keys[byLabel[k - 1]]) == 0;
-        fresh.push_back({item.index, Entry{item.name, item.phone, ContactLabel{item.label}}, tied});
+        fresh.push_back({item.index, Entry{item.phone, ContactLabel{item.label}, item.named}, tied});
     }
     return fresh;
 }

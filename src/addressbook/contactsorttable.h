@@ -26,9 +26,13 @@ class ContactSortTable
 {
 public:
     struct Entry {
-        QString name;
         QString phone; // what the filter looks at besides the name
         ContactLabel label;
+        // The label is the record's name (a group's, or a named contact's); a contact
+        // without a name shows its caption and has no name to search.
+        bool named = false;
+
+        QStringView name() const { return named ? QStringView(label.text) : QStringView(); }
     };
 
     // Called with each list position and its record as the check comes by.
@@ -90,7 +94,7 @@ private:
     // A list position whose entry is to be made anew, and what it is made from.
     struct StaleEntry {
         size_t index;
-        QString name;
+        bool named;
         QString phone;
         QString label;
     };

@@ -136,7 +136,7 @@ void TestContactSortTable::updateMatchesAFreshTable()
         QCOMPARE(table.entries.size(), fresh.entries.size());
         for (size_t i = 0; i < fresh.entries.size(); ++i) {
             QCOMPARE(table.entries[i].label.text, fresh.entries[i].label.text);
-            QCOMPARE(table.entries[i].name, fresh.entries[i].name);
+            QCOMPARE(table.entries[i].name(), fresh.entries[i].name());
             QCOMPARE(table.entries[i].phone, fresh.entries[i].phone);
         }
     }
