@@ -56,6 +56,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <expat.h>
 #include <optional>
