@@ -23,7 +23,7 @@ endfunction()
 # One Qt Test executable tst_<name> registered with CTest as <area>.<name>; OFFSCREEN
 # runs it on Qt's offscreen platform, whatever display the caller has.
 function(ovik_add_test area name)
-    cmake_parse_arguments(ARG "OFFSCREEN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "OFFSCREEN" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
     set(target tst_${name})
     if(NOT ARG_SOURCES)
         set(ARG_SOURCES tst_${name}.cpp)
@@ -42,6 +42,11 @@ function(ovik_add_test area name)
     set_tests_properties(${area}.${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
     if(ARG_OFFSCREEN)
         set_tests_properties(${area}.${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    endif()
+    # Tests that take the same resource (a well-known name on the shared session bus)
+    # never run at the same time.
+    if(ARG_RESOURCE_LOCK)
+        set_tests_properties(${area}.${name} PROPERTIES RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
     endif()
 endfunction()
 
