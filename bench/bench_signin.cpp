@@ -10,9 +10,12 @@
 //   fetch         the "get_contacts" answer over HTTPS, split into lines
 //   parse         reading those lines into the contact list (no histories)
 //   tree          the first tree build from the lists
-//   history_cpu   reading every history file into its contact (processor time)
+//   history_cpu   reading every history file into its contact (processor time), the
+//                 best of two passes; history_first_cpu is the first pass alone, which
+//                 also pays for the first touch of the memory the kept messages take
 //   expat_cpu     a plain Expat parse of the same files (read and parsed, no handlers'
-//                 work), and history/expat as a ratio
+//                 work), the best of two passes taken in turns with ours, and
+//                 history/expat as a ratio
 //   stall         the longest the event loop went without turning during the sign-in
 //                 and the tree build (a 5 ms timer's longest gap)
 //   rss           memory after the sign-in, its peak, and the contacts answer's size
@@ -303,12 +306,24 @@ int measure(const QStringList &args)
         }
         expatMs = std::min(expatMs, cpuMs() - start);
     };
-    runExpat();
-    const double historyStart = cpuMs();
-    for (const auto &entry : session.ContactList)
-        history.LoadHistory(*entry.record);
-    const double historyMs = cpuMs() - historyStart;
-    runExpat();
+    // Each side's best of two passes, in turns. The first pass of ours also pays for
+    // the first touch of the memory that every kept message takes (reported on its
+    // own); the second finds that memory given back by the first.
+    double historyFirstMs = 0.0;
+    double historyMs = 1e300;
+    for (int pass = 0; pass < 2; ++pass) {
+        runExpat();
+        const double historyStart = cpuMs();
+        for (const auto &entry : session.ContactList)
+            history.LoadHistory(*entry.record);
+        const double passMs = cpuMs() - historyStart;
+        if (pass == 0)
+            historyFirstMs = passMs;
+        historyMs = std::min(historyMs, passMs);
+        for (const auto &entry : session.ContactList)
+            entry.record->messages.clear();
+    }
+    print("history_first_cpu", historyFirstMs, "ms");
     print("history_cpu", historyMs, "ms");
     print("expat_cpu", expatMs, "ms");
     print("history_vs_expat", historyMs / expatMs, "x");
