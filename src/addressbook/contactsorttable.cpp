@@ -102,7 +102,8 @@ ContactSortTable::freshEntries(const std::vector<StaleEntry> &stale, const QColl
     for (size_t k = 0; k < byLabel.size(); ++k) {
         const StaleEntry &item = stale[byLabel[k]];
         const bool tied = k > 0 && keys[byLabel[k]].compare(keys[byLabel[k - 1]]) == 0;
-        fresh.push_back({item.index, Entry{item.phone, ContactLabel{item.label}, item.named}, tied});
+        fresh.push_back(
+            {item.index, Entry{item.phone, ContactLabel{item.label}, item.named}, tied});
     }
     return fresh;
 }
