@@ -33,7 +33,9 @@
 #include "sandboxprocess.h"
 #include "signinaccount.h"
 
+#include "addressbook/addressbookeditor.h"
 #include "addressbook/answerreaders.h"
+#include "addressbook/contactlisttransfer.h"
 #include "addressbook/contacttreemodel.h"
 #include "core/session.h"
 #include "core/userfeedback.h"
@@ -53,6 +55,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -166,6 +169,9 @@ bool expatParse(const QString &path)
 
 // --- one run, in a process of its own ---------------------------------------------
 
+// How many contacts the import appends.
+constexpr int ImportedContacts = 300;
+
 int measure(const QStringList &args)
 {
     // --bare: a data folder without history files, the sign-in's own part.
@@ -269,6 +275,51 @@ int measure(const QStringList &args)
 
     if (bare)
         return 0;
+
+    // An import into the signed-in book, as the import item appends a file's contacts:
+    // one command per contact, the tree sorted now and then and at the end. The
+    // contacts go again afterwards in one command, so every run starts from the same
+    // account.
+    {
+        QList<ContactListEntry> entries;
+        for (int i = 0; i < ImportedContacts; ++i) {
+            // Names spread over the whole order, so that each lands somewhere else.
+            const QString name =
+                QChar(u'A' + i % 26) + QStringLiteral("mport %1").arg(i, 4, 10, QLatin1Char('0'));
+            entries.append({name, QStringLiteral("US"),
+                            QStringLiteral("5550%1").arg(i, 5, 10, QLatin1Char('0')), false});
+        }
+        AddressBookEditor editor(session, channel, feedback, tree);
+        ContactListTransfer transfer(session, feedback, tree, editor);
+        probe.start();
+        timer.restart();
+        const double importCpuStart = cpuMs();
+        transfer.AppendContacts(nullptr, entries, QModelIndex());
+        const double importMs = msSince(timer);
+        print("import", importMs, "ms");
+        print("import_cpu", cpuMs() - importCpuStart, "ms");
+        print("import_per_contact", importMs / ImportedContacts, "ms");
+        print("import_stall", double(probe.stop()), "ms");
+        // The service's list form: every id followed by ",".
+        QSet<QString> names;
+        for (const ContactListEntry &entry : std::as_const(entries))
+            names.insert(entry.name);
+        QString added;
+        int count = 0;
+        for (const auto &entry : session.ContactList) {
+            if (names.contains(entry.record->name)) {
+                added += QString::number(entry.record->id) + QLatin1Char(',');
+                ++count;
+            }
+        }
+        if (count != ImportedContacts)
+            std::fprintf(stderr, "bench: the import added %d of %d contacts\n", count,
+                         ImportedContacts);
+        QueueProcessorCommand remove = Commands::delContact(session, added);
+        channel.ProcessCommand(remove);
+        if (remove.result != QLatin1String("E_OK"))
+            std::fprintf(stderr, "bench: the imported contacts could not be removed\n");
+    }
 
     // The parts, one at a time, on lists read again.
     timer.restart();

@@ -13,6 +13,8 @@
 #include <httplib.h>
 #include <iostream>
 #include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <thread>
@@ -137,9 +139,14 @@ int SandboxServer::bind(std::string &error)
     http.set_write_timeout(10);
     // httplib's default also sets SO_REUSEPORT, which would let a second sandbox
     // share a busy port and take half of its connections. Only SO_REUSEADDR here.
+    // TCP_NODELAY, which the accepted connections take over from the listening socket:
+    // an answer goes out as several small writes (the TLS records of its head and its
+    // body), and without it each one after the first waited for the client's delayed
+    // acknowledgement, adding 40 ms to every command.
     http.set_socket_options([](int socket) {
         const int yes = 1;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     });
 
     http.Post(R"(/ovik/([A-Za-z0-9_]{1,64})\.php)",
