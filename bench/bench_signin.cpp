@@ -21,6 +21,9 @@
 //   rss           memory after the sign-in, its peak, and the contacts answer's size
 //   replies       a reply synchronisation that meets a contact added since the sign-in
 //                 and so reads the address book again, and its longest stall
+//   import        an import of 300 contacts into the signed-in book through the import
+//                 item's own code (one command each, the tree sorted now and then), its
+//                 time per contact, its processor time and its longest stall
 //   *_bare        the same sign-in and synchronisation without any history file
 //
 //   bench_signin [--accounts 10000:20,100000:10] [--runs 3] [--work DIR]

@@ -2,6 +2,8 @@
 
 #include "addressbook/recordprefetch.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <numeric>
 #include <system_error>
@@ -20,30 +22,20 @@ void prefetchTexts(const ContactSortTable::Entry &entry)
     RecordPrefetch::address(entry.phone.constData());
 }
 
-// Whether a name's lower case (as QString::toLower makes it) is one code unit per
-// code unit: everything but the dotted capital I, whose lower case is two, and
-// characters outside the basic plane, which come as pairs.
-bool lowersInPlace(QStringView name)
+// How long an entry's name is in lower case.
+size_t lowerLength(const ContactSortTable::Entry &entry)
 {
-    for (const QChar c : name) {
-        if (c.unicode() == 0x130 || c.isSurrogate())
-            return false;
-    }
-    return true;
+    const QStringView name = entry.name();
+    return size_t(entry.lowersInPlace ? name.size() : name.toString().toLower().size());
 }
 
-// How long a name is in lower case.
-size_t lowerLength(QStringView name)
+// Writes an entry's name in lower case, lowerLength() units, and returns where it
+// ended. The search texts are made this way rather than kept lowered beside every
+// name: at 100,000 contacts those copies cost megabytes.
+char16_t *writeLower(const ContactSortTable::Entry &entry, char16_t *at)
 {
-    return size_t(lowersInPlace(name) ? name.size() : name.toString().toLower().size());
-}
-
-// Writes a name in lower case, lowerLength() units, and returns where it ended. The
-// search texts are made this way rather than kept lowered beside every name: at
-// 100,000 contacts those copies cost megabytes.
-char16_t *writeLower(QStringView name, char16_t *at)
-{
-    if (!lowersInPlace(name)) {
+    const QStringView name = entry.name();
+    if (!entry.lowersInPlace) {
         const QString lower = name.toString().toLower();
         return std::copy_n(lower.utf16(), lower.size(), at);
     }
@@ -139,37 +131,51 @@ bool ContactSlots::scan(const KeyedList<ContactData> &contacts)
 }
 
 // Lays the contacts out by group, each group's in label order (the sort table's
-// order, kept by a stable sort). Everything per position is read in list order,
-// the order the entries, the records and their texts lie in memory, and written to
-// its slot: reading all over memory costs more than writing there.
+// order, kept by dealing the contacts out in it). Everything per position is read in
+// list order, the order the entries, the records and their texts lie in memory, and
+// written to its slot: reading all over memory costs more than writing there.
 void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactSortTable &table)
 {
     const size_t count = table.order.size();
+    // Each position's group, and the group as a small number, in the order first met.
     std::vector<qint32> parentOf(count);
+    std::vector<quint32> groupOf(count);
+    QHash<qint32, quint32> numberOf;
+    std::vector<qint32> groupIds;
     for (size_t i = 0; i < count; ++i) {
         if (const size_t ahead = i + RecordPrefetch::Distance; ahead < count)
             RecordPrefetch::record(contacts.recordAt(qsizetype(ahead)));
-        parentOf[i] = contacts.recordAt(qsizetype(i))->parentId;
+        const qint32 parentId = contacts.recordAt(qsizetype(i))->parentId;
+        parentOf[i] = parentId;
+        auto number = numberOf.constFind(parentId);
+        if (number == numberOf.cend()) {
+            number = numberOf.insert(parentId, quint32(groupIds.size()));
+            groupIds.push_back(parentId);
+        }
+        groupOf[i] = *number;
     }
-    // A group and a place in label order make one number; sorted, those keep each
-    // group's contacts in label order.
-    std::vector<quint64> byGroup;
-    byGroup.reserve(count);
-    for (size_t rank = 0; rank < count; ++rank) {
-        const quint32 group = quint32(parentOf[size_t(table.order[rank])]) ^ 0x80000000u;
-        byGroup.push_back(quint64(group) << 32 | rank);
+    // The groups renumbered in ascending id order, and where each one's slots begin.
+    std::vector<quint32> byId(groupIds.size());
+    std::iota(byId.begin(), byId.end(), quint32(0));
+    std::sort(byId.begin(), byId.end(),
+              [&groupIds](quint32 a, quint32 b) { return groupIds[a] < groupIds[b]; });
+    std::vector<quint32> renumbered(groupIds.size());
+    for (size_t n = 0; n < byId.size(); ++n)
+        renumbered[byId[n]] = quint32(n);
+    std::vector<quint32> next(groupIds.size() + 1, 0);
+    for (quint32 &group : groupOf) {
+        group = renumbered[group];
+        ++next[group + 1];
     }
-    std::sort(byGroup.begin(), byGroup.end());
-
-    m_positions.resize(count);
+    std::partial_sum(next.begin(), next.end(), next.begin());
     m_runs.clear();
-    for (size_t k = 0; k < count; ++k) {
-        const auto position = quint32(table.order[size_t(byGroup[k] & 0xffffffffu)]);
-        m_positions[k] = position;
-        const qint32 parentId = parentOf[position];
-        if (m_runs.empty() || m_runs.back().parentId != parentId)
-            m_runs.push_back(Run{parentId, quint32(k), quint32(k)});
-        m_runs.back().end = quint32(k + 1);
+    for (size_t n = 0; n < byId.size(); ++n)
+        m_runs.push_back(Run{groupIds[byId[n]], next[n], next[n + 1]});
+    // Dealt out in label order, each group's contacts keep it.
+    m_positions.resize(count);
+    for (size_t rank = 0; rank < count; ++rank) {
+        const auto position = quint32(table.order[rank]);
+        m_positions[next[groupOf[position]]++] = position;
     }
     // The labels are copies made in slot order, so that they lie in it: a view reads
     // them one row after another. A big book's are made on a second thread while
@@ -212,7 +218,7 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
         ContactData *record = contacts.recordAt(qsizetype(i));
         m_records[k] = record;
         m_placed[i] = Placed{record, parentOf[i], k};
-        m_texts[k] = SearchText{0, quint32(lowerLength(entry.name())), quint32(entry.phone.size())};
+        m_texts[k] = SearchText{0, quint32(lowerLength(entry)), quint32(entry.phone.size())};
     }
     // The texts lie in slot order, so that a search walks them forwards.
     size_t textLength = 0;
@@ -228,7 +234,7 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
             prefetchTexts(table.entries[ahead]);
         const ContactSortTable::Entry &entry = table.entries[i];
         char16_t *at = m_searchText.data() + m_texts[slotOf[i]].start;
-        at = writeLower(entry.name(), at);
+        at = writeLower(entry, at);
         std::copy_n(entry.phone.utf16(), entry.phone.size(), at);
     }
     if (copier.joinable())

@@ -82,6 +82,15 @@ ContactSortTable::allEntries(const KeyedList<ContactData> &list)
 
 // The new entries for the stale positions, made with a collator of their own (this
 // may run on another thread), in label order, equal labels in list order.
+bool ContactSortTable::LowersInPlace(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() == 0x130 || c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 std::vector<ContactSortTable::FreshEntry>
 ContactSortTable::freshEntries(const std::vector<StaleEntry> &stale, const QCollator &like)
 {
@@ -102,8 +111,10 @@ ContactSortTable::freshEntries(const std::vector<StaleEntry> &stale, const QColl
     for (size_t k = 0; k < byLabel.size(); ++k) {
         const StaleEntry &item = stale[byLabel[k]];
         const bool tied = k > 0 && keys[byLabel[k]].compare(keys[byLabel[k - 1]]) == 0;
-        fresh.push_back(
-            {item.index, Entry{item.phone, ContactLabel{item.label}, item.named}, tied});
+        fresh.push_back({item.index,
+                         Entry{item.phone, ContactLabel{item.label}, item.named,
+                               !item.named || LowersInPlace(item.label)},
+                         tied});
     }
     return fresh;
 }

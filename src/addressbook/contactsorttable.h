@@ -31,9 +31,18 @@ public:
         // The label is the record's name (a group's, or a named contact's); a contact
         // without a name shows its caption and has no name to search.
         bool named = false;
+        // The name's lower case has one code unit per code unit of the name (see
+        // LowersInPlace); worked out with the entry, so that a layout need not look
+        // at the name's characters to know how long its lower case is.
+        bool lowersInPlace = true;
 
         QStringView name() const { return named ? QStringView(label.text) : QStringView(); }
     };
+
+    // Whether a text's lower case (as QString::toLower makes it) is one code unit per
+    // code unit: everything but the dotted capital I, whose lower case is two, and
+    // characters outside the basic plane, which come as pairs.
+    static bool LowersInPlace(QStringView text);
 
     // Called with each list position and its record as the check comes by.
     using RecordSeen = std::function<void(size_t, const ContactData &)>;

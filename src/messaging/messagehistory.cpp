@@ -172,14 +172,18 @@ bool MessageHistory::AttachReply(const ReplyData &reply)
     return attachReply(reply, m_session.findContactById(leadingContactId(reply.contactId)));
 }
 
-bool MessageHistory::attachReply(const ReplyData &reply, ContactData *contact)
+bool MessageHistory::attachReply(const ReplyData &reply, ContactData *contact, const FileScan *scan)
 {
     if (reply.id == 0 || !contact)
         return false;
     // A time that is no number is taken as the time of arrival.
     const quint32 time = ParseUInt32(reply.time).value_or(0);
-    if (!contact->messages.isLoaded() && heldInFile(*contact, reply.id, reply.text))
+    // A history read meanwhile is asked itself: only read histories are written, so
+    // the file of one still unread is as it was when it was scanned.
+    if (!contact->messages.isLoaded() &&
+        (scan ? holds(*scan, reply.text) : heldInFile(*contact, reply.id, reply.text))) {
         return true;
+    }
     if (!AddMessage(*contact, reply.text, reply.id, time))
         return true;
     contact->hasUnread = true;
@@ -203,7 +207,12 @@ bool MessageHistory::heldInFile(const ContactData &contact, qint32 id, const QSt
         }
     }
     const HeldReply held = FindReplyInHistory(document, id);
-    return held.state == HeldReply::Held && m_session.codePage.decodeBase64(held.base64) == text;
+    return holds(FileScan{held.state, held.base64.toByteArray()}, text);
+}
+
+bool MessageHistory::holds(const FileScan &scan, const QString &text) const
+{
+    return scan.state == HeldReply::Held && m_session.codePage.decodeBase64(scan.base64) == text;
 }
 
 void MessageHistory::ReadReplies(const QStringList &lines)
@@ -223,14 +232,41 @@ void MessageHistory::AddReplies(const QStringList &lines, ReplyText text)
             replies.push_back(std::move(*parsed));
         }
     }
+    // A big answer's files (most replies of a sign-in are held in them already) are
+    // asked on a worker thread first, by contact id alone: the lists may change while
+    // events go on meanwhile, so the contacts are looked up only afterwards.
+    std::vector<FileScan> scans;
+    if (replies.size() >= BackgroundScans && !m_session.DataFolder.isEmpty()) {
+        std::vector<std::pair<qint32, qint32>> asked; // contact id, reply id
+        asked.reserve(replies.size());
+        for (const ReplyLine &parsed : replies)
+            asked.emplace_back(leadingContactId(parsed.reply.contactId), parsed.reply.id);
+        scans = RunInBackground([folder = m_session.DataFolder, asked = std::move(asked)] {
+            std::vector<FileScan> found;
+            found.reserve(asked.size());
+            qint32 readId = 0;
+            QByteArray document;
+            for (const auto &[contactId, replyId] : asked) {
+                if (contactId != readId || found.empty()) {
+                    document = readHistoryFile(folder, contactId);
+                    readId = contactId;
+                }
+                const HeldReply held = FindReplyInHistory(document, replyId);
+                found.push_back(FileScan{held.state, held.base64.toByteArray()});
+            }
+            return found;
+        });
+    }
     // One walk of the list finds the contacts of the whole answer.
     const ContactIndex contacts(m_session, contactIds);
     const SaveBatch batch(*this);
-    for (ReplyLine &parsed : replies) {
+    for (size_t i = 0; i < replies.size(); ++i) {
+        ReplyLine &parsed = replies[i];
         ReplyData &reply = parsed.reply;
         if (text == ReplyText::RoundTrip)
             reply.text = m_session.codePage.roundTrip(reply.text);
-        attachReply(reply, contacts.find(leadingContactId(reply.contactId)));
+        attachReply(reply, contacts.find(leadingContactId(reply.contactId)),
+                    scans.empty() ? nullptr : &scans[i]);
         m_session.ReplyList.append(parsed.key, new ReplyData(std::move(reply)));
     }
 }

@@ -13,6 +13,7 @@
 #include "core/replydata.h"
 #include "core/savefailurenotice.h"
 #include "core/session.h"
+#include "messaging/historyfile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -136,10 +137,22 @@ public:
     static qint32 leadingContactId(QStringView field);
 
 private:
+    // What a history file says of one reply: whether it holds the id, and the text
+    // it holds under it (Base64, as written).
+    struct FileScan {
+        HeldReply::State state = HeldReply::Unknown;
+        QByteArray base64;
+    };
+    // From this many replies on, an answer's history files are asked about them on a
+    // worker thread before the replies are filed.
+    static constexpr size_t BackgroundScans = 64;
+
     void loadMessages(qint32 contactId, MessageList &into) const override;
-    bool attachReply(const ReplyData &reply, ContactData *contact);
+    // scan: what the contact's file said of the reply, when it was asked beforehand.
+    bool attachReply(const ReplyData &reply, ContactData *contact, const FileScan *scan = nullptr);
     // Whether the file of a history not read yet holds the reply with this text.
     bool heldInFile(const ContactData &contact, qint32 id, const QString &text);
+    bool holds(const FileScan &scan, const QString &text) const;
     void endBatch();
     // The contacts' files formatted here and written on a worker thread.
     void saveInBackground(const QList<const ContactData *> &contacts);

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 
@@ -42,6 +43,7 @@ private slots:
     void narrowingGivesTheFreshTree_data();
     void narrowingGivesTheFreshTree();
     void bigAddressBookSortsLikeASmallOne();
+    void bigAddressBookSearchesLikeASmallOne();
     void siblingOrder();
     void labelsAndHints_data();
     void labelsAndHints();
@@ -330,6 +332,67 @@ void TestContactTreeModel::bigAddressBookSortsLikeASmallOne()
         const int order = collator.compare(beforeLabel, afterLabel);
         QVERIFY2(order < 0 || (order == 0 && before->id < after->id),
                  qPrintable(beforeLabel + QStringLiteral(" / ") + afterLabel));
+    }
+}
+
+// A big address book's labels and search texts are made on two threads, each for a
+// part of the slots, and joined: every row still shows its own record's caption, and
+// every search finds exactly what a look at each record finds, in both parts alike.
+void TestContactTreeModel::bigAddressBookSearchesLikeASmallOne()
+{
+    m_model->ClearTree();
+    const QStringList names{
+        QString::fromUtf8("İpek"),  QStringLiteral("anna"), QString(),
+        QString::fromUtf8("Ärger"), QStringLiteral("Bob"),  QString::fromUtf8("\U00010400x")};
+    QStringList lines;
+    constexpr int count = 24000; // well above where the work is shared
+    for (int i = 1; i <= count; ++i) {
+        const QString name = names.at(i % names.size()).isEmpty()
+                                 ? QString()
+                                 : names.at(i % names.size()) + QString::number(i % 97);
+        lines << QStringLiteral("%1\t11\t\t%2\t%3\t47\t0").arg(i).arg(name).arg(100000 + i);
+    }
+    ReadContacts(*m_session, lines, {});
+
+    const auto shown = [this] {
+        const QModelIndex work = node(QStringLiteral("Root/Friends/Work"));
+        QList<const ContactData *> records;
+        for (int row = 0; row < m_model->rowCount(work); ++row) {
+            const QModelIndex index = m_model->index(row, 0, work);
+            const ContactData *record = m_model->record(index);
+            if (record && !record->isGroup)
+                records << record;
+            if (record && index.data().toString() != ContactCaption(*record))
+                return QList<const ContactData *>{nullptr}; // a label that is not its record's
+        }
+        return records;
+    };
+    m_model->RebuildTree(QString());
+    QCOMPARE(shown().size(), count);
+
+    const QStringList filters{QString::fromUtf8("pek1"),        QString::fromUtf8("i\u0307pek"),
+                              QString::fromUtf8("ÄRG"),         QStringLiteral("anna4"),
+                              QStringLiteral("+1002"),          QStringLiteral("2399"),
+                              QString::fromUtf8("\U00010428x9")};
+    for (const QString &filter : filters) {
+        m_model->RebuildTree(filter);
+        QList<qint32> found;
+        for (const ContactData *record : shown()) {
+            QVERIFY2(record, qPrintable(filter));
+            found << record->id;
+        }
+        QList<qint32> expected;
+        const QString lower = filter.toLower();
+        for (const auto &entry : m_session->ContactList) {
+            const ContactData &record = *entry.record;
+            if (record.name.toLower().contains(lower) ||
+                (QLatin1Char('+') + record.phone).contains(filter)) {
+                expected << record.id;
+            }
+        }
+        std::sort(found.begin(), found.end());
+        QVERIFY2(!expected.isEmpty(), qPrintable(filter));
+        QCOMPARE(found, expected);
     }
 }
 

@@ -68,6 +68,7 @@ private slots:
     void knownRepliesAreNeitherFlaggedNorWritten();
     void addRepliesKeepsTheTextAsReceived();
     void bigAnswerOfReplies();
+    void bigAnswerFilesLikeRepliesOneByOne();
 
     void batchWritesOnceWithTheSameBytes();
     void nestedBatchesWriteAtTheOutermostEnd();
@@ -433,6 +434,74 @@ void TestMessageHistory::bigAnswerOfReplies()
         QDir(m_session->DataFolder + QStringLiteral("/Messages")).entryList(QDir::Files);
     QCOMPARE(files.size(), 10);
     QCOMPARE(fileOf(99991), FormatHistory(contact(99991).messages, m_session->codePage));
+}
+
+// A big answer has the history files asked about its replies on a worker thread
+// before it files them. What it files, flags, marks, reads and writes is what the
+// same replies filed one at a time give: replies held already, held under another
+// text, new, and two in a row for one contact.
+void TestMessageHistory::bigAnswerFilesLikeRepliesOneByOne()
+{
+    constexpr int count = 90; // more than the files are asked about beforehand from
+    QStringList contacts;
+    QStringList answer;
+    for (int i = 1; i <= count; ++i) {
+        contacts << QStringLiteral("%1\t0\t\tName\t555\t1\t0").arg(i);
+        const int held = 1000 + i;
+        if (i % 3 == 0)
+            answer << QStringLiteral("%1\t100\t%2\told").arg(held).arg(i);
+        else if (i % 3 == 1)
+            answer << QStringLiteral("%1\t200\t%2\tnew").arg(2000 + i).arg(i);
+        else
+            answer << QStringLiteral("%1\t100\t%2\tchanged").arg(held).arg(i);
+        if (i == 6)
+            answer << QStringLiteral("3006\t300\t6\tagain");
+    }
+    struct Outcome {
+        QList<qint32> flagged;
+        QList<qint32> unread;
+        QList<qint32> read;
+        QList<QByteArray> files;
+        qsizetype replies = 0;
+    };
+    const auto file = [&](bool oneByOne) {
+        init();
+        ReadContacts(*m_session, contacts, {});
+        for (int i = 1; i <= count; ++i)
+            m_history->AddMessage(contact(i), QStringLiteral("old"), 1000 + i, 100);
+        // Signed in anew: every history waits to be read on demand.
+        ReadContacts(*m_session, contacts, m_history->historyLoader());
+        if (oneByOne) {
+            m_session->ReplyList.clear();
+            for (const QString &line : answer)
+                m_history->AddReplies({line}, MessageHistory::ReplyText::RoundTrip);
+        } else {
+            m_history->ReadReplies(answer);
+        }
+        Outcome outcome;
+        outcome.flagged = m_flagged;
+        outcome.replies = m_session->ReplyList.size();
+        for (int i = 1; i <= count; ++i) {
+            if (contact(i).hasUnread)
+                outcome.unread << i;
+            if (contact(i).messages.isLoaded())
+                outcome.read << i;
+            outcome.files << fileOf(i);
+        }
+        return outcome;
+    };
+    const Outcome oneByOne = file(true);
+    const Outcome whole = file(false);
+    QCOMPARE(whole.flagged, oneByOne.flagged);
+    QCOMPARE(whole.unread, oneByOne.unread);
+    QCOMPARE(whole.read, oneByOne.read);
+    QCOMPARE(whole.replies, oneByOne.replies);
+    QCOMPARE(whole.files, oneByOne.files);
+    // The held ones were found in their files, without reading those histories.
+    QVERIFY(!whole.read.contains(3));
+    QVERIFY(whole.read.contains(1));
+    QVERIFY(whole.read.contains(6));
+    QCOMPARE(whole.replies, count + 1);
 }
 
 void TestMessageHistory::batchWritesOnceWithTheSameBytes()
