@@ -180,8 +180,8 @@ bool MessageHistory::attachReply(const ReplyData &reply, ContactData *contact, c
     const quint32 time = ParseUInt32(reply.time).value_or(0);
     // A history read meanwhile is asked itself: only read histories are written, so
     // the file of one still unread is as it was when it was scanned.
-    if (!contact->messages.isLoaded() &&
-        (scan ? holds(*scan, reply.text) : heldInFile(*contact, reply.id, reply.text))) {
+    if (!contact->messages.isLoaded() && (scan ? holds(scan->state, scan->base64, reply.text)
+                                               : heldInFile(*contact, reply.id, reply.text))) {
         return true;
     }
     if (!AddMessage(*contact, reply.text, reply.id, time))
@@ -207,12 +207,12 @@ bool MessageHistory::heldInFile(const ContactData &contact, qint32 id, const QSt
         }
     }
     const HeldReply held = FindReplyInHistory(document, id);
-    return holds(FileScan{held.state, held.base64.toByteArray()}, text);
+    return holds(held.state, held.base64, text);
 }
 
-bool MessageHistory::holds(const FileScan &scan, const QString &text) const
+bool MessageHistory::holds(HeldReply::State state, QByteArrayView base64, const QString &text) const
 {
-    return scan.state == HeldReply::Held && m_session.codePage.decodeBase64(scan.base64) == text;
+    return state == HeldReply::Held && m_session.codePage.decodeBase64(base64) == text;
 }
 
 void MessageHistory::ReadReplies(const QStringList &lines)

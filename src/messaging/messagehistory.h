@@ -152,7 +152,8 @@ private:
     bool attachReply(const ReplyData &reply, ContactData *contact, const FileScan *scan = nullptr);
     // Whether the file of a history not read yet holds the reply with this text.
     bool heldInFile(const ContactData &contact, qint32 id, const QString &text);
-    bool holds(const FileScan &scan, const QString &text) const;
+    // Whether a file that said this of a reply holds it with this text.
+    bool holds(HeldReply::State state, QByteArrayView base64, const QString &text) const;
     void endBatch();
     // The contacts' files formatted here and written on a worker thread.
     void saveInBackground(const QList<const ContactData *> &contacts);
