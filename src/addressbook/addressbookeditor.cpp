@@ -4,7 +4,7 @@
 #include "addressbook/addressbookdialogs.h"
 #include "addressbook/addressbookeditorhost.h"
 #include "addressbook/addressbooklookup.h"
-#include "addressbook/answerfields.h"
+#include "protocol/answerfields.h"
 #include "addressbook/contacttreemodel.h"
 #include "core/countrydata.h"
 #include "core/session.h"

@@ -1,7 +1,7 @@
 #include "addressbook/answerreaders.h"
 
 #include "addressbook/addressbooklookup.h"
-#include "addressbook/answerfields.h"
+#include "protocol/answerfields.h"
 #include "core/backgroundwork.h"
 
 #include <QHash>

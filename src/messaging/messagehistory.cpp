@@ -1,6 +1,6 @@
 #include "messaging/messagehistory.h"
 
-#include "addressbook/answerfields.h"
+#include "protocol/answerfields.h"
 #include "addressbook/contactindex.h"
 #include "core/backgroundwork.h"
 #include "core/privatefolder.h"

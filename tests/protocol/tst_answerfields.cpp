@@ -1,4 +1,4 @@
-#include "addressbook/answerfields.h"
+#include "protocol/answerfields.h"
 
 #include <QTest>
 
