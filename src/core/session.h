@@ -8,6 +8,7 @@
 #include "core/contactdata.h"
 #include "core/countrydata.h"
 #include "core/extdata.h"
+#include "core/flowgate.h"
 #include "core/keyedlist.h"
 #include "core/replydata.h"
 
@@ -43,6 +44,9 @@ public:
 
     std::unique_ptr<BalanceData> Balance;
     ExtData AccountExtData;
+
+    // The user flows running now; the periodic reply run waits for them.
+    FlowGate Flows;
 
     bool CommandBusy = false;
     bool ReplySyncEnabled = false;

@@ -9,6 +9,17 @@ ReplyScheduler::ReplyScheduler(Session &session, ReplySync *sync, QObject *owner
 {
     m_timer.setObjectName(QStringLiteral("Timer2"));
     connect(&m_timer, &QTimer::timeout, this, &ReplyScheduler::Timer2Timer);
+    // Queued: the held run starts from the event loop, never inside the stack of the
+    // flow that has just ended.
+    connect(
+        &m_session.Flows, &FlowGate::idle, this,
+        [this] {
+            if (!m_held || m_session.Flows.isBusy())
+                return;
+            m_held = false;
+            Timer2Timer();
+        },
+        Qt::QueuedConnection);
 }
 
 void ReplyScheduler::setMinutes(int minutes)
@@ -30,6 +41,7 @@ void ReplyScheduler::stop()
 void ReplyScheduler::release()
 {
     m_released = true;
+    m_held = false;
     m_timer.stop();
 }
 
@@ -40,6 +52,13 @@ template <typename Run> void ReplyScheduler::guarded(Run run)
     // stack the same notice.
     if (m_released || m_synchronising)
         return;
+    // Inside a user flow (a send, an edit, an import, a sign-in...) the run would
+    // change the lists under the flow's feet: it waits for the flow to end. At most
+    // one run is held.
+    if (m_session.Flows.isBusy()) {
+        m_held = true;
+        return;
+    }
     // With the synchronisation switched off (no reply service) a run only stops the
     // timer.
     if (!m_session.ReplySyncEnabled) {

@@ -1,7 +1,8 @@
 #pragma once
 // The reply timer (`Timer2`): runs the periodic reply synchronisation every so many
 // minutes, and keeps a second run (a tick or the Refresh button) from starting while
-// one still waits for the service.
+// one still waits for the service. A tick that comes while a user flow runs (the
+// session's `Flows`) is held and runs once when the last flow has ended.
 
 #include <QObject>
 #include <QTimer>
@@ -36,6 +37,8 @@ public:
     // The Refresh button: one run under the busy text, skipped like a tick.
     void RefreshReplies();
     bool isSynchronising() const { return m_synchronising; }
+    // A tick came while a user flow ran; it runs when the flows end.
+    bool isHeld() const { return m_held; }
 
     QTimer &timer() { return m_timer; }
     const QTimer &timer() const { return m_timer; }
@@ -50,4 +53,5 @@ private:
     QTimer m_timer;
     bool m_released = false;
     bool m_synchronising = false;
+    bool m_held = false;
 };
