@@ -19,11 +19,14 @@ function(ovik_add_library area)
     endif()
 endfunction()
 
-# ovik_add_test(<area> <name> [OFFSCREEN] SOURCES ... LIBS ... LABELS ... TIMEOUT s)
+# ovik_add_test(<area> <name> [OFFSCREEN] [MOVING] SOURCES ... LIBS ... LABELS ... TIMEOUT s)
 # One Qt Test executable tst_<name> registered with CTest as <area>.<name>; OFFSCREEN
-# runs it on Qt's offscreen platform, whatever display the caller has.
+# runs it on Qt's offscreen platform, whatever display the caller has. MOVING: in a
+# sanitized build with the test hooks it runs a second time as <area>.<name>.moving
+# (label "moving"), with the address book read again inside every wait
+# (OVIK_MOVE_WORLD=1, see tests/support/worldmover.h).
 function(ovik_add_test area name)
-    cmake_parse_arguments(ARG "OFFSCREEN" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+    cmake_parse_arguments(ARG "OFFSCREEN;MOVING" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
     set(target tst_${name})
     if(NOT ARG_SOURCES)
         set(ARG_SOURCES tst_${name}.cpp)
@@ -47,6 +50,19 @@ function(ovik_add_test area name)
     # never run at the same time.
     if(ARG_RESOURCE_LOCK)
         set_tests_properties(${area}.${name} PROPERTIES RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+    endif()
+    if(ARG_MOVING AND OVIK_SANITIZE AND OVIK_TEST_HOOKS)
+        set(moving ${area}.${name}.moving)
+        add_test(NAME ${moving} COMMAND ${target})
+        set(environment OVIK_MOVE_WORLD=1)
+        if(ARG_OFFSCREEN)
+            list(APPEND environment QT_QPA_PLATFORM=offscreen)
+        endif()
+        set_tests_properties(${moving} PROPERTIES LABELS "moving" TIMEOUT ${ARG_TIMEOUT}
+            ENVIRONMENT "${environment}")
+        if(ARG_RESOURCE_LOCK)
+            set_tests_properties(${moving} PROPERTIES RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+        endif()
     endif()
 endfunction()
 

@@ -4,11 +4,11 @@
 #include "addressbook/addressbookdialogs.h"
 #include "addressbook/addressbookeditorhost.h"
 #include "addressbook/addressbooklookup.h"
-#include "protocol/answerfields.h"
 #include "addressbook/contacttreemodel.h"
 #include "core/countrydata.h"
 #include "core/session.h"
 #include "core/userfeedback.h"
+#include "protocol/answerfields.h"
 #include "protocol/commandcatalogue.h"
 #include "protocol/commandchannel.h"
 #include "protocol/messagetexts.h"
@@ -246,6 +246,7 @@ void AddressBookEditor::removeNode(const NodeRef &ref, quint64 generation)
 
 void AddressBookEditor::AddContactExecute(QObject *owner, const QModelIndex &selected)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     if (!m_dialogs)
         return;
     const quint64 generation = m_model.generation();
@@ -274,6 +275,7 @@ QString AddressBookEditor::CreateContact(std::unique_ptr<ContactData> contact,
                                          const NodeRef &target, quint64 generation,
                                          QModelIndex *added)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     if (added)
         *added = QModelIndex();
     const ContactData *group = resolve(target, generation);
@@ -307,6 +309,7 @@ QString AddressBookEditor::CreateContact(std::unique_ptr<ContactData> contact,
 
 void AddressBookEditor::AddGroupExecute(QObject *owner, const QModelIndex &selected)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     if (!m_dialogs)
         return;
     const quint64 generation = m_model.generation();
@@ -340,12 +343,14 @@ void AddressBookEditor::AddGroupExecute(QObject *owner, const QModelIndex &selec
 
 void AddressBookEditor::TreeDblClick(QObject *owner, const QModelIndex &node)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     if (CanEdit(node))
         EditExecute(owner, node);
 }
 
 void AddressBookEditor::EditExecute(QObject *owner, const QModelIndex &selected)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     if (!m_dialogs || !CanEdit(selected))
         return;
     const NodeRef ref = refOf(selected);
@@ -403,6 +408,7 @@ void AddressBookEditor::editContact(QObject *owner, const NodeRef &ref, quint64 
 
 void AddressBookEditor::DeleteExecute(QObject *owner, const QModelIndexList &selection)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     const QList<NodeRef> refs = refsOf(selection);
     if (refs.isEmpty())
         return;
@@ -507,6 +513,7 @@ MoveMenu AddressBookEditor::PrepareMoveMenu(const QModelIndexList &selection,
 void AddressBookEditor::MoveToGroupClick(QObject *owner, const QModelIndexList &selection,
                                          const ContactData *target)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     const QModelIndex targetNode = m_model.nodeOfRecord(target);
     const QList<NodeRef> refs = refsOf(selection);
     if (refs.isEmpty() || !targetNode.isValid())

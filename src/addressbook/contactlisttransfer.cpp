@@ -114,6 +114,7 @@ QList<ContactListEntry> ContactListTransfer::ExportEntries() const
 
 void ContactListTransfer::Export(QObject *owner, ContactListFile::Format format)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     if (!m_dialogs)
         return;
     const QString path = m_dialogs->ChooseExportFile(format);
@@ -135,6 +136,7 @@ void ContactListTransfer::Export(QObject *owner, ContactListFile::Format format)
 void ContactListTransfer::Import(QObject *owner, ContactListFile::Format format,
                                  const QModelIndex &selected)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     if (!m_dialogs)
         return;
     const QPersistentModelIndex target(selected);
@@ -164,6 +166,7 @@ void ContactListTransfer::Import(QObject *owner, ContactListFile::Format format,
 void ContactListTransfer::AppendContacts(QObject *owner, const QList<ContactListEntry> &entries,
                                          const QModelIndex &selected)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     if (entries.isEmpty())
         return;
     const AddressBookEditor::NodeRef target = m_editor.RememberNode(m_editor.TargetGroup(selected));

@@ -60,6 +60,7 @@ void RecipientPresets::ApplyPresetEntry(const QString &entry)
 
 void RecipientPresets::LoadExecute(QObject *owner)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     UserSettings *settings = user();
     if (!settings || !m_dialogs)
         return;
@@ -79,6 +80,7 @@ void RecipientPresets::LoadExecute(QObject *owner)
 
 void RecipientPresets::SaveExecute()
 {
+    const FlowGate::Scope flow(m_session.Flows);
     if (!m_dialogs)
         return;
     const QString name = m_dialogs->AskPresetName();

@@ -3,6 +3,8 @@
 // loop keeps turning, so that windows keep painting and timers keep firing, and
 // hands the result back to the caller as if the call had been made in place.
 
+#include "core/waithook.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -25,6 +27,7 @@ template <class Work> std::invoke_result_t<Work> RunInBackground(Work &&work)
         QThread::create([&result, &work] { result.emplace(std::forward<Work>(work)()); }));
     QEventLoop loop;
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    WaitHook::waiting();
     thread->start();
     // The loop may return early (the program is ending); the thread's result is
     // needed all the same.

@@ -1,17 +1,18 @@
 #include "messaging/messagehistory.h"
 
-#include "protocol/answerfields.h"
 #include "addressbook/contactindex.h"
 #include "core/backgroundwork.h"
 #include "core/privatefolder.h"
 #include "core/safefile.h"
 #include "messaging/historyfile.h"
+#include "protocol/answerfields.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <limits>
@@ -103,9 +104,9 @@ bool MessageHistory::AddMessage(ContactData &contact, const QString &text, qint3
     }
     AppendMessage(contact, text, id, time);
     if (m_batchDepth > 0) {
-        if (!m_pendingSet.contains(&contact)) {
-            m_pendingSet.insert(&contact);
-            m_pendingSaves.append(&contact);
+        if (!m_pendingSet.contains(contact.id)) {
+            m_pendingSet.insert(contact.id);
+            m_pendingSaves.append(contact.id);
         }
     } else {
         SaveHistory(contact);
@@ -118,23 +119,104 @@ bool MessageHistory::SaveHistory(const ContactData &contact)
     // Without a data folder the path would land in the file system's root.
     if (m_session.DataFolder.isEmpty())
         return false;
-    if (m_writing.contains(contact.id)) {
-        if (!m_writeAgain.contains(contact.id))
-            m_writeAgain.append(contact.id);
+    enqueueWrite(contact);
+    return writeQueued();
+}
+
+void MessageHistory::enqueueWrite(const ContactData &contact)
+{
+    // The bytes are taken now: whatever happens to the record afterwards (a newer
+    // write replaces them; the list may be read again and the record freed), the file
+    // gets exactly what this save would have written.
+    QByteArray bytes = FormatHistory(contact.messages, m_session.codePage);
+    const auto held = m_queued.find(contact.id);
+    if (held != m_queued.end()) {
+        *held = std::move(bytes);
+        return;
+    }
+    m_queued.insert(contact.id, std::move(bytes));
+    m_queueOrder.append(contact.id);
+}
+
+bool MessageHistory::writeQueued()
+{
+    // One writer at a time: a save that comes while the files are written (from
+    // whatever runs while a big batch waits for its thread) is queued, and the writer
+    // takes it up before it ends, so every file ends with its newest bytes.
+    if (m_writer)
         return true;
+    m_writer = true;
+    bool allWritten = true;
+    while (!m_queueOrder.isEmpty()) {
+        std::vector<Write> writes;
+        writes.reserve(size_t(m_queueOrder.size()));
+        for (const qint32 id : std::exchange(m_queueOrder, {}))
+            writes.push_back(
+                {id, HistoryFilePath(m_session.DataFolder, id), m_queued.take(id), {}});
+        // Until they are on disk, a history read meanwhile is read from these bytes.
+        for (const Write &write : writes)
+            m_inFlight.insert(write.contactId, write.bytes);
+        if (!PrivateFolder::make(QFileInfo(writes.front().path).path())) {
+            const QString reason = QCoreApplication::translate(
+                "MessageHistory", "The folder for the message histories cannot be created.");
+            for (Write &write : writes)
+                write.error = reason;
+        } else if (qsizetype(writes.size()) >= BackgroundSaves) {
+            // A big batch (the replies of a long absence) is written on a worker thread
+            // while events go on.
+            writes = RunInBackground([writes = std::move(writes)]() mutable {
+                for (Write &write : writes)
+                    write.error = SafeFile::write(write.path, write.bytes).error;
+                return std::move(writes);
+            });
+        } else {
+            for (Write &write : writes)
+                write.error = SafeFile::write(write.path, write.bytes).error;
+        }
+        for (Write &write : writes) {
+            // A newer version queued meanwhile keeps the place it took in the queue.
+            m_inFlight.remove(write.contactId);
+            if (write.error.isEmpty()) {
+                m_unsaved.remove(write.contactId);
+                continue;
+            }
+            allWritten = false;
+            m_failures.append({write.path, write.error});
+            // What the file should hold stays here for the rest of the run, so that a
+            // history read again (the contacts read anew) still shows it.
+            m_unsaved.insert(write.contactId, std::move(write.bytes));
+        }
     }
-    const QString path = HistoryFilePath(m_session.DataFolder, contact.id);
-    if (!PrivateFolder::make(QFileInfo(path).path())) {
-        m_saveFailure.report(path, QCoreApplication::translate("MessageHistory",
-                                                               "The folder for the message "
-                                                               "histories cannot be created."));
-        return false;
-    }
-    const SafeFile::Result written =
-        SafeFile::write(path, FormatHistory(contact.messages, m_session.codePage));
-    if (!written.ok())
-        m_saveFailure.report(path, written.error);
-    return written.ok();
+    m_writer = false;
+    reportFailures();
+    return allWritten;
+}
+
+void MessageHistory::reportFailures()
+{
+    // The notice runs a loop of its own: it is shown only when no batch is open and
+    // no writer runs, so nothing here holds a record or a file while it waits.
+    if (m_batchDepth > 0 || m_writer || m_failures.isEmpty())
+        return;
+    const auto [path, error] = m_failures.takeFirst();
+    m_failures.clear();
+    m_saveFailure.report(path, error);
+}
+
+QByteArray MessageHistory::currentFile(qint32 contactId) const
+{
+    // Bytes waiting to be written, or being written, are what the file is about to
+    // hold; those that could not be written are what it should hold.
+    const auto queued = m_queued.constFind(contactId);
+    if (queued != m_queued.cend())
+        return *queued;
+    const auto inFlight = m_inFlight.constFind(contactId);
+    if (inFlight != m_inFlight.cend())
+        return *inFlight;
+    const auto unsaved = m_unsaved.constFind(contactId);
+    if (unsaved != m_unsaved.cend())
+        return *unsaved;
+    return readHistoryFile(m_session.DataFolder, contactId);
 }
 
 void MessageHistory::LoadHistory(ContactData &contact)
@@ -148,7 +230,7 @@ void MessageHistory::LoadHistory(ContactData &contact)
 
 void MessageHistory::loadMessages(qint32 contactId, MessageList &into) const
 {
-    const QByteArray document = readHistoryFile(m_session.DataFolder, contactId);
+    const QByteArray document = currentFile(contactId);
     if (document.isEmpty())
         return;
     // One entry a line in the written form: the list is sized once.
@@ -200,7 +282,7 @@ bool MessageHistory::heldInFile(const ContactData &contact, qint32 id, const QSt
     if (m_batchDepth > 0 && m_scannedId == contact.id && m_scannedId != 0) {
         document = m_scanned;
     } else {
-        document = readHistoryFile(m_session.DataFolder, contact.id);
+        document = currentFile(contact.id);
         if (m_batchDepth > 0) {
             m_scannedId = contact.id;
             m_scanned = document;
@@ -265,8 +347,10 @@ void MessageHistory::AddReplies(const QStringList &lines, ReplyText text)
         ReplyData &reply = parsed.reply;
         if (text == ReplyText::RoundTrip)
             reply.text = m_session.codePage.roundTrip(reply.text);
-        attachReply(reply, contacts.find(leadingContactId(reply.contactId)),
-                    scans.empty() ? nullptr : &scans[i]);
+        const qint32 contactId = leadingContactId(reply.contactId);
+        // A file with bytes still to be written was read too early by the worker.
+        const bool scanned = !scans.empty() && !hasUnwrittenBytes(contactId);
+        attachReply(reply, contacts.find(contactId), scanned ? &scans[i] : nullptr);
         m_session.ReplyList.append(parsed.key, new ReplyData(std::move(reply)));
     }
 }
@@ -298,64 +382,27 @@ void MessageHistory::endBatch()
         return;
     m_scannedId = 0;
     m_scanned.clear();
-    if (m_pendingSaves.isEmpty())
-        return;
-    // Which of them are still listed: one walk of the list, asking the small set.
-    QSet<const ContactData *> listed;
-    listed.reserve(m_pendingSet.size());
-    for (const auto &entry : m_session.ContactList) {
-        if (m_pendingSet.contains(entry.record))
-            listed.insert(entry.record);
+    if (!m_pendingSaves.isEmpty() && !m_session.DataFolder.isEmpty()) {
+        // The contacts are looked up by id: one walk of the list, asking the small
+        // set. Contacts no longer listed are not written.
+        const QList<qint32> pending = std::exchange(m_pendingSaves, {});
+        QHash<qint32, const ContactData *> listed;
+        listed.reserve(m_pendingSet.size());
+        for (const auto &entry : m_session.ContactList) {
+            const ContactData *contact = entry.record;
+            if (!contact->isGroup && m_pendingSet.contains(contact->id) &&
+                !listed.contains(contact->id))
+                listed.insert(contact->id, contact);
+        }
+        for (const qint32 id : pending) {
+            if (const ContactData *contact = listed.value(id, nullptr))
+                enqueueWrite(*contact);
+        }
+        m_pendingSet.clear();
+        writeQueued();
+    } else {
+        m_pendingSaves.clear();
+        m_pendingSet.clear();
     }
-    QList<const ContactData *> pending = std::exchange(m_pendingSaves, {});
-    m_pendingSet.clear();
-    pending.removeIf([&listed](const ContactData *contact) { return !listed.contains(contact); });
-    if (pending.size() >= BackgroundSaves && !m_session.DataFolder.isEmpty()) {
-        saveInBackground(pending);
-        return;
-    }
-    for (const ContactData *contact : std::as_const(pending))
-        SaveHistory(*contact);
-}
-
-void MessageHistory::saveInBackground(const QList<const ContactData *> &contacts)
-{
-    struct Write {
-        QString path;
-        QByteArray bytes;
-        QString error;
-    };
-    std::vector<Write> writes;
-    writes.reserve(size_t(contacts.size()));
-    for (const ContactData *contact : contacts) {
-        writes.push_back({HistoryFilePath(m_session.DataFolder, contact->id),
-                          FormatHistory(contact->messages, m_session.codePage),
-                          {}});
-        m_writing.insert(contact->id);
-    }
-    const QString folder = QFileInfo(writes.front().path).path();
-    if (!PrivateFolder::make(folder)) {
-        m_writing.clear();
-        m_saveFailure.report(writes.front().path,
-                             QCoreApplication::translate("MessageHistory",
-                                                         "The folder for the message "
-                                                         "histories cannot be created."));
-        return;
-    }
-    // The bytes were taken above, so whatever runs meanwhile may change the
-    // histories; a contact saved again meanwhile is written once more below.
-    writes = RunInBackground([writes = std::move(writes)]() mutable {
-        for (Write &write : writes)
-            write.error = SafeFile::write(write.path, write.bytes).error;
-        return std::move(writes);
-    });
-    m_writing.clear();
-    for (const Write &write : writes) {
-        if (!write.error.isEmpty())
-            m_saveFailure.report(write.path, write.error);
-    }
-    for (const qint32 id : std::exchange(m_writeAgain, {})) {
-        if (const ContactData *contact = m_session.findContactById(id))
-            SaveHistory(*contact);
-    }
+    reportFailures();
 }

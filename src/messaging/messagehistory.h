@@ -16,6 +16,7 @@
 #include "messaging/historyfile.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -41,9 +42,10 @@ public:
     // Defers the file writes of AddMessage while it lives: each contact that got
     // a message is written once when the last open batch ends, in the order the
     // contacts were first touched, with the same bytes as the single writes
-    // would have left. A batch must end before ContactList is read again;
-    // contacts no longer in ContactList then are not written. A big batch (the
-    // replies of a long absence) is written on a worker thread while events go on.
+    // would have left. Contacts are kept by id and looked up when the batch ends;
+    // those no longer in ContactList then are not written. A big batch (the replies
+    // of a long absence) is written on a worker thread while events go on. No code
+    // inside a batch waits (no command, no dialog, no notice).
     class SaveBatch
     {
     public:
@@ -93,9 +95,11 @@ public:
     // Writes the contact's history file, readable by the user only, creating the
     // private "Messages" folder when missing. The old file stays whole until the
     // new one is complete. Returns false, changes nothing on disk and tells the
-    // user (the first time in a run) when it cannot be written. While a batch of
-    // files is being written on a worker thread, a contact of that batch is written
-    // again once the batch is done, so that its file ends with the newest bytes.
+    // user (the first time in a run, once nothing is held) when it cannot be
+    // written. Files are written by one writer at a time: a save that comes while a
+    // batch of files is being written on a worker thread is queued with its bytes of
+    // now and written by that writer before it ends (returning true), so every file
+    // ends with the newest bytes. Until then a history read is read from those bytes.
     bool SaveHistory(const ContactData &contact);
 
     // Appends the entries of the contact's history file, if there is one; a file
@@ -155,8 +159,28 @@ private:
     // Whether a file that said this of a reply holds it with this text.
     bool holds(HeldReply::State state, QByteArrayView base64, const QString &text) const;
     void endBatch();
-    // The contacts' files formatted here and written on a worker thread.
-    void saveInBackground(const QList<const ContactData *> &contacts);
+    // Takes the contact's file bytes into the write queue, replacing older ones.
+    void enqueueWrite(const ContactData &contact);
+    // Writes the queue, unless a writer already runs (it takes the new entries up);
+    // false when a file could not be written.
+    bool writeQueued();
+    // Shows the first failure since the last notice, once no batch and no writer is
+    // open.
+    void reportFailures();
+    // The bytes the contact's file holds, or is about to hold.
+    QByteArray currentFile(qint32 contactId) const;
+    bool hasUnwrittenBytes(qint32 contactId) const
+    {
+        return m_queued.contains(contactId) || m_inFlight.contains(contactId) ||
+               m_unsaved.contains(contactId);
+    }
+
+    struct Write {
+        qint32 contactId = 0;
+        QString path;
+        QByteArray bytes;
+        QString error;
+    };
 
     Session &m_session;
     Clock m_clock;
@@ -168,10 +192,17 @@ private:
     QByteArray m_scanned;
     SaveFailureNotice m_saveFailure;
     int m_batchDepth = 0;
-    QList<const ContactData *> m_pendingSaves;
-    QSet<const ContactData *> m_pendingSet;
-    // Contacts whose files a worker thread is writing, and those of them saved
-    // again meanwhile.
-    QSet<qint32> m_writing;
-    QList<qint32> m_writeAgain;
+    // Contacts (by id) that got a message while a batch was open.
+    QList<qint32> m_pendingSaves;
+    QSet<qint32> m_pendingSet;
+    // Files to be written, with their newest bytes, in the order they were first
+    // queued; those the writer is writing now; whether it runs.
+    QList<qint32> m_queueOrder;
+    QHash<qint32, QByteArray> m_queued;
+    QHash<qint32, QByteArray> m_inFlight;
+    // The newest bytes of files that could not be written this run.
+    QHash<qint32, QByteArray> m_unsaved;
+    bool m_writer = false;
+    // Files that could not be written, with why, not yet told.
+    QList<std::pair<QString, QString>> m_failures;
 };

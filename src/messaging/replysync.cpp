@@ -81,21 +81,27 @@ void ReplySync::SyncReplies(const QStringList &lines)
         if (const std::optional<ReplyData> reply = MessageHistory::ReadReplyLine(line))
             contactIds.insert(MessageHistory::leadingContactId(reply->contactId));
     }
-    auto contacts = std::make_unique<ContactIndex>(m_session, contactIds);
-    for (const QString &line : lines) {
-        // A line that can never be filed is no reason to read the contacts.
-        const std::optional<ReplyData> reply = MessageHistory::ReadReplyLine(line);
-        if (!reply || contacts->find(MessageHistory::leadingContactId(reply->contactId)))
-            continue;
+    // One reading of the address book serves every reply from a contact this session
+    // does not know: after it the list is as new as the service can make it, and a
+    // contact still missing would be missing from every further reading too. (A
+    // storm of replies from strangers would otherwise download the whole book once
+    // for each of them.) The replies are filed afterwards, exactly as if each had
+    // made its own reading.
+    const bool unknownContact = [&] {
+        const ContactIndex contacts(m_session, contactIds);
+        for (const qint32 id : std::as_const(contactIds)) {
+            if (!contacts.find(id))
+                return true;
+        }
+        return false;
+    }();
+    if (unknownContact) {
         m_feedback.SetBusyText(MessageText::BusyContacts);
         QueueProcessorCommand command = Commands::getContacts(m_session);
         m_channel.ProcessCommand(command);
         if (command.result == ResultCode::OK)
-            readContactsAgain(command.lines);
-        // Whatever ran while the command waited may have read the list as well.
-        contacts = std::make_unique<ContactIndex>(m_session, contactIds);
+            ReadContactsAgain(command.lines);
     }
-    contacts.reset();
 
     m_history.AddReplies(lines, MessageHistory::ReplyText::AsReceived);
 
@@ -108,7 +114,7 @@ void ReplySync::SyncReplies(const QStringList &lines)
         m_host->UpdateAccountLabels();
 }
 
-void ReplySync::readContactsAgain(const QStringList &lines)
+void ReplySync::ReadContactsAgain(const QStringList &lines)
 {
     // The records are replaced; what the user did to them this session is not on
     // the service, so it is carried over by id.
@@ -125,7 +131,9 @@ void ReplySync::readContactsAgain(const QStringList &lines)
             marks.insert(contact.id, marked);
     }
 
-    // The tree's nodes point into the list: empty it before the records go.
+    // The tree's nodes point into the list: empty it before the records go. A tree
+    // that shows nothing (a sign-in runs and will build it) stays empty.
+    const bool shown = m_contacts.isBuilt();
     m_contacts.ClearTree();
     ReadContacts(m_session, lines, m_history.historyLoader(), m_history.historyLoaderThreads());
     if (!marks.isEmpty()) {
@@ -139,5 +147,6 @@ void ReplySync::readContactsAgain(const QStringList &lines)
             contact.hasUnread = contact.hasUnread || it->unread;
         }
     }
-    m_contacts.RebuildTree();
+    if (shown)
+        m_contacts.RebuildTree();
 }

@@ -46,17 +46,19 @@ public:
     // or, with ReplySyncEnabled off, only the timer stopped.
     QString Refresh(QObject *owner);
 
-    // Files the replies of an "E_OK" answer. A reply from a contact not in
-    // ContactList first makes it read the contacts again ("get_contacts") and
-    // rebuild the tree; a later reply from a still unknown contact asks again.
-    // Contacts that stay keep their tick and unread mark across that reading. Then
+    // Files the replies of an "E_OK" answer. When a reply comes from a contact not
+    // in ContactList the contacts are read again ("get_contacts") and the tree
+    // rebuilt, once for the whole answer however many such replies it holds. Then
     // the replies are attached as received, and when the answer had lines the
     // balance is refreshed.
     void SyncReplies(const QStringList &lines);
 
-private:
-    void readContactsAgain(const QStringList &lines);
+    // Replaces ContactList with the records of a "get_contacts" answer: the tree is
+    // emptied first and rebuilt afterwards (when it was built: during a sign-in it
+    // stays empty), and contacts that stay keep their tick and unread mark.
+    void ReadContactsAgain(const QStringList &lines);
 
+private:
     Session &m_session;
     const OvikSettings &m_settings;
     CommandChannel &m_channel;

@@ -81,6 +81,8 @@ SendFlow::Outcome SendFlow::Send(QObject *owner, const QList<qint32> &recipients
         return outcome;
     const QString message = WithCrLfBreaks(text);
 
+    // The periodic reply run waits until the send has ended.
+    const FlowGate::Scope flow(m_session.Flows);
     m_feedback.ShowBusy(owner, MessageText::BusySending);
     QueueProcessorCommand command = Commands::sendSms(m_session, ids, message);
     m_channel.ProcessCommand(command);
@@ -90,14 +92,15 @@ SendFlow::Outcome SendFlow::Send(QObject *owner, const QList<qint32> &recipients
     const GeneralSettings &options = m_settings.generalSettings;
     const Reaction reaction =
         reactionTo(outcome.result, options.popupMessageSent, options.popupMessageNotSent);
-    const bool balanceRead = reaction.refreshBalance && refreshBalance();
+    if (reaction.refreshBalance)
+        refreshBalance();
     m_feedback.HideBusy();
 
     if (reaction.delivered)
         addToHistories(ids, message, outcome);
-    // The labels follow every balance that was read, so that they never show less
-    // than the session knows.
-    if (m_host && (reaction.delivered || balanceRead))
+    // The labels are brought up to date after a delivered message; after any other
+    // answer they keep what they showed.
+    if (m_host && reaction.delivered)
         m_host->UpdateAccountLabels();
     if (!reaction.notice.isEmpty())
         m_feedback.ShowNotice(owner, reaction.notice);
@@ -117,21 +120,24 @@ bool SendFlow::refreshBalance()
 void SendFlow::addToHistories(const QList<qint32> &recipients, const QString &text,
                               Outcome &outcome)
 {
-    const ContactIndex contacts(m_session);
-    ContactData *last = nullptr;
+    // Ids only: ending the batch may write the files on a worker thread, or report a
+    // failed save, and whatever runs meanwhile may read ContactList again.
+    qint32 lastId = 0;
     {
+        const ContactIndex contacts(m_session);
         const MessageHistory::SaveBatch batch(m_history);
         for (const qint32 id : recipients) {
             ContactData *contact = contacts.find(id);
             if (!contact)
                 continue;
             m_history.AddMessage(*contact, text, 0, 0);
-            last = contact;
+            lastId = id;
         }
     }
+    // Showing each recipient in turn would end on the last one anyway.
+    ContactData *last = lastId ? m_session.findContactById(lastId) : nullptr;
     if (!last)
         return;
-    // Showing each recipient in turn would end on the last one anyway.
     outcome.shownContact = last->id;
     if (m_host)
         m_host->ShowConversation(*last);

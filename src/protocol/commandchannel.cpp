@@ -3,6 +3,7 @@
 #include "core/backgroundwork.h"
 #include "core/buildconfig.h"
 #include "core/session.h"
+#include "core/waithook.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -113,6 +114,7 @@ void CommandChannel::ProcessCommand(QueueProcessorCommand &command)
     command.lines.clear();
 
     QNetworkReply *reply = post(command);
+    WaitHook::waiting();
     if (!reply->isFinished()) {
         // Each command waits in its own loop: a command started from a timer while
         // this one waits runs its own loop to the end, and a finish of this reply

@@ -21,6 +21,7 @@ void AccountOptions::FillAccountOptions()
 
 void AccountOptions::ReloadAccountExtData()
 {
+    const FlowGate::Scope flow(m_session.Flows);
     QueueProcessorCommand command = Commands::exdata(m_session);
     m_channel.ProcessCommand(command);
     // Data lines 5 to 8, each applied only when the answer has it.
@@ -57,6 +58,7 @@ QString AccountOptions::noticeFor(const QString &result)
 
 QString AccountOptions::SaveAccountExtData(QObject *owner)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     if (!changed())
         return QString();
     QueueProcessorCommand command =

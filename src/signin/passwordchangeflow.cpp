@@ -36,6 +36,7 @@ PasswordChangeFlow::Reaction PasswordChangeFlow::reactionTo(const QString &resul
 PasswordChangeFlow::Outcome PasswordChangeFlow::ChangePassword(QObject *owner,
                                                                const PasswordDialog &dialog)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     Outcome outcome;
     QString current;
     QString newPassword;

@@ -43,6 +43,7 @@ QString SignInFlow::applicationTitle() const
 QString SignInFlow::SignIn(QObject *owner, const QString &login, const QString &password,
                            bool savePassword)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     // The update check goes first, with the previous session's id and token.
     if (m_settings.generalSettings.checkUpdates)
         m_updateCheck.CheckForUpdates(owner, true);
@@ -137,6 +138,7 @@ QString SignInFlow::loadChain(QObject *, const QString &login, const QString &pa
 
 int SignInFlow::RunSignInWindow(bool reSignIn)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     if (!m_host)
         return SignInWindowHost::Cancel;
     if (reSignIn) {

@@ -35,6 +35,7 @@ QString UpdateCheck::updateQuestion(const QStringList &lines)
 
 QString UpdateCheck::CheckForUpdates(QObject *owner, bool silent)
 {
+    const FlowGate::Scope flow(m_session.Flows);
     m_feedback.ShowBusy(owner, MessageText::BusyCheckingUpdates);
     QueueProcessorCommand command = Commands::checkUpdates(m_session);
     m_channel.ProcessCommand(command);

@@ -1,5 +1,6 @@
 #include "signinhost.h"
 
+#include "core/waithook.h"
 #include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/tformlogin.h"
@@ -7,6 +8,7 @@
 
 int SignInHost::ShowSignInWindow()
 {
+    WaitHook::waiting();
     return m_login.exec() == QDialog::Accepted ? OK : Cancel;
 }
 

@@ -1,5 +1,6 @@
 #include "windowfeedback.h"
 
+#include "core/waithook.h"
 #include "messaging/linkdetection.h"
 #include "signin/signinflow.h"
 #include "ui/tformprogress.h"
@@ -42,6 +43,7 @@ void WindowFeedback::HideBusy()
 
 void WindowFeedback::ShowNotice(QObject *owner, const QString &text)
 {
+    WaitHook::waiting();
     // Owned by its owner while it shows, but freed here: the owner may go first.
     QPointer<TMessageForm> box = new TMessageForm(windowOf(owner));
     box->setMessage(text);
@@ -51,6 +53,7 @@ void WindowFeedback::ShowNotice(QObject *owner, const QString &text)
 
 bool WindowFeedback::AskYesNo(QObject *owner, const QString &caption, const QString &text)
 {
+    WaitHook::waiting();
     QPointer<QMessageBox> box =
         new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Yes | QMessageBox::No,
                         windowOf(owner));
@@ -61,6 +64,7 @@ bool WindowFeedback::AskYesNo(QObject *owner, const QString &caption, const QStr
 
 void WindowFeedback::ShowInformation(QObject *owner, const QString &caption, const QString &text)
 {
+    WaitHook::waiting();
     QPointer<QMessageBox> box =
         new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, windowOf(owner));
     box->exec();
@@ -77,5 +81,6 @@ void WindowFeedback::OpenWebAddress(const QUrl &url)
 
 bool WindowFeedback::ReSignIn()
 {
+    WaitHook::waiting();
     return m_signIn && m_signIn->ReSignInOrExit();
 }

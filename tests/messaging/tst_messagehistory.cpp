@@ -1,6 +1,7 @@
 #include "addressbook/answerreaders.h"
 #include "messaging/historyfile.h"
 #include "messaging/messagehistory.h"
+#include "support/atnextwait.h"
 #include "support/recordinguserfeedback.h"
 
 #include <QDir>
@@ -74,6 +75,10 @@ private slots:
     void nestedBatchesWriteAtTheOutermostEnd();
     void bigBatchEndsWithTheNewestBytes();
     void bigBatchThatCannotBeWrittenIsReportedOnce();
+    void batchEndingWhileABigBatchIsWrittenLeavesTheNewestBytes();
+    void historyReadWhileItsFileIsWrittenHoldsTheNewEntries();
+    void failedSaveIsToldWhenNoRecordIsHeld_data();
+    void failedSaveIsToldWhenNoRecordIsHeld();
 
     void unwritableHistoryKeepsTheEntry();
     void noDataFolderTouchesNoFile();
@@ -576,6 +581,87 @@ void TestMessageHistory::bigBatchThatCannotBeWrittenIsReportedOnce()
 
     m_history->AddReplies(replies, MessageHistory::ReplyText::AsReceived);
     QCOMPARE(contact(20).messages.size(), 1);
+    QCOMPARE(feedback.notices.size(), 1);
+    QCOMPARE(QFileInfo(blocker).size(), 0);
+}
+
+void TestMessageHistory::batchEndingWhileABigBatchIsWrittenLeavesTheNewestBytes()
+{
+    OVIK_NEEDS_WAIT_HOOK();
+    const QStringList replies = contactsWithAReplyEach(12);
+    // While the first batch's twelve files wait for their thread, a second batch
+    // files a newer text for each of the same replies and ends.
+    QStringList newer;
+    for (int i = 1; i <= 12; ++i) {
+        newer << QString::number(100 + i) + QStringLiteral("\t200\t") + QString::number(i) +
+                     QStringLiteral("\tnewer");
+    }
+    AtNextWait wait([&] { m_history->AddReplies(newer, MessageHistory::ReplyText::AsReceived); });
+    m_history->AddReplies(replies, MessageHistory::ReplyText::AsReceived);
+    QCOMPARE(wait.ran, 1);
+
+    for (int i = 1; i <= 12; ++i) {
+        QCOMPARE(contact(i).messages.size(), 1);
+        QCOMPARE(contact(i).messages.at(0).text, QStringLiteral("newer"));
+        QCOMPARE(fileOf(i), FormatHistory(contact(i).messages, m_session->codePage));
+    }
+}
+
+void TestMessageHistory::historyReadWhileItsFileIsWrittenHoldsTheNewEntries()
+{
+    OVIK_NEEDS_WAIT_HOOK();
+    const QStringList lines = [] {
+        QStringList contacts;
+        for (int i = 1; i <= 12; ++i)
+            contacts << QString::number(i) + QStringLiteral("\t0\t\tName\t555\t1\t0");
+        return contacts;
+    }();
+    const QStringList replies = contactsWithAReplyEach(12);
+    // While the files wait for their thread, the contacts are read again: the new
+    // records' histories (read on demand) must hold the replies just filed, and a
+    // message sent to one of them must not lose them.
+    qsizetype readMeanwhile = -1;
+    AtNextWait wait([&] {
+        ReadContacts(*m_session, lines, m_history->historyLoader());
+        readMeanwhile = contact(3).messages.size();
+    });
+    m_history->AddReplies(replies, MessageHistory::ReplyText::AsReceived);
+    QCOMPARE(wait.ran, 1);
+    QCOMPARE(readMeanwhile, 1);
+    QCOMPARE(contact(3).messages.size(), 1);
+    QVERIFY(m_history->AddMessage(contact(3), QStringLiteral("sent"), 0, 1));
+    QCOMPARE(contact(3).messages.size(), 2);
+    QCOMPARE(fileOf(3), FormatHistory(contact(3).messages, m_session->codePage));
+}
+
+void TestMessageHistory::failedSaveIsToldWhenNoRecordIsHeld_data()
+{
+    QTest::addColumn<int>("contacts");
+    QTest::newRow("written in place") << 3;
+    QTest::newRow("written on a worker thread") << 12;
+}
+
+void TestMessageHistory::failedSaveIsToldWhenNoRecordIsHeld()
+{
+    OVIK_NEEDS_WAIT_HOOK();
+    QFETCH(int, contacts);
+    const QStringList replies = contactsWithAReplyEach(contacts);
+    QStringList lines;
+    for (int i = 1; i <= contacts; ++i)
+        lines << QString::number(i) + QStringLiteral("\t0\t\tName\t555\t1\t0");
+    RecordingUserFeedback feedback;
+    m_history->setFeedback(&feedback);
+    // A file where the folder should be: nothing can be written.
+    QFile blocker(m_session->DataFolder + QStringLiteral("/Messages"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    // The notice runs a loop of its own (the only wait here: no folder, no thread),
+    // in which the contacts are read again: every record the batch knew is freed
+    // while it shows.
+    AtNextWait wait([&] { ReadContacts(*m_session, lines, m_history->historyLoader()); });
+    m_history->AddReplies(replies, MessageHistory::ReplyText::AsReceived);
+    QCOMPARE(wait.ran, 1);
     QCOMPARE(feedback.notices.size(), 1);
     QCOMPARE(QFileInfo(blocker).size(), 0);
 }

@@ -8,6 +8,8 @@
 #include "messaging/replyscheduler.h"
 #include "messaging/replysync.h"
 #include "protocol/messagetexts.h"
+#include "signin/signinflow.h"
+#include "signin/signinwindowhost.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -29,6 +31,8 @@ private slots:
     void switchedOffSynchronisationStopsTheTimer();
     void disabledServiceStopsTheTimerAtTheNextTick();
     void releasedSchedulerRunsNoMore();
+    void tickInsideAFlowRunsOnceWhenItEnds();
+    void tickDuringAReSignInWaitsForItsEnd();
 
 private:
     ReplyScheduler &scheduler() { return *m_scheduler; }
@@ -184,6 +188,104 @@ void TestReplyScheduler::releasedSchedulerRunsNoMore()
     scheduler().RefreshReplies();
     QCOMPARE(getReplies(), 0);
     QVERIFY(m_client->feedback.busyTexts.isEmpty());
+}
+
+void TestReplyScheduler::tickInsideAFlowRunsOnceWhenItEnds()
+{
+    // Two ticks while a flow runs (between its first and last command) are one run,
+    // made once the flow has ended.
+    {
+        const FlowGate::Scope flow(m_client->session.Flows);
+        scheduler().Timer2Timer();
+        scheduler().Timer2Timer();
+        QVERIFY(scheduler().isHeld());
+        QCOMPARE(getReplies(), 0);
+    }
+    QTRY_COMPARE(getReplies(), 1);
+    QVERIFY(!scheduler().isHeld());
+    QTest::qWait(50);
+    QCOMPARE(getReplies(), 1);
+}
+
+namespace {
+
+// The sign-in window of a re-sign-in: while it shows, the reply timer fires; then
+// the person signs in again. Afterwards the page rebuilds its tree.
+class TickingSignInHost : public SignInWindowHost
+{
+public:
+    TickingSignInHost(SignedInClient &client, ReplyScheduler &scheduler)
+        : m_client(client), m_scheduler(scheduler)
+    {
+    }
+    int ShowSignInWindow() override
+    {
+        m_scheduler.Timer2Timer();
+        builtWhileShown = m_client.contactTree->isBuilt();
+        const QString result = m_client.signInAsDemo(&m_client.window);
+        builtWhileShown = builtWhileShown || m_client.contactTree->isBuilt();
+        repliesAskedWhileShown = m_client.sandbox.requests(QStringLiteral("get_replies")).size();
+        return result == QStringLiteral("E_OK") ? OK : Cancel;
+    }
+    void SetSignInCaption(const QString &) override {}
+    void SetMainCaptionToTitle() override {}
+    void RestoreMainCaption() override {}
+    void RefreshAfterSignIn() override { m_client.contactTree->RebuildTree(); }
+    void FillFromSettings() override {}
+    void CloseMainWindow() override {}
+
+    bool builtWhileShown = false;
+    qsizetype repliesAskedWhileShown = -1;
+
+private:
+    SignedInClient &m_client;
+    ReplyScheduler &m_scheduler;
+};
+
+// Every contact node of the tree names a record that ContactList holds.
+bool treeShowsListedRecords(const ContactTreeModel &model, const Session &session)
+{
+    QSet<const ContactData *> listed;
+    for (const auto &entry : session.ContactList)
+        listed.insert(entry.record);
+    for (const auto &entry : session.GroupList)
+        listed.insert(entry.record);
+    bool ok = true;
+    model.forEachNode([&](const QModelIndex &node, ContactData &record) {
+        // The root stands for the whole book and is no record of a list.
+        ok = ok && (!node.parent().isValid() || listed.contains(&record));
+        return true;
+    });
+    return ok;
+}
+
+} // namespace
+
+void TestReplyScheduler::tickDuringAReSignInWaitsForItsEnd()
+{
+    // A reply from a contact made elsewhere: a run would read the contacts again and
+    // build the tree in the middle of the sign-in.
+    const qint64 stranger = m_client->addContactOnService(QStringLiteral("Elsewhere"));
+    QVERIFY(stranger > 0);
+    QVERIFY(m_client->sandbox.queueReply(QString::fromLatin1(SandboxFixture::demoLogin), stranger,
+                                         QStringLiteral("from elsewhere")) > 0);
+    m_client->contactTree->RebuildTree();
+    TickingSignInHost host(*m_client, scheduler());
+    m_client->signIn->setHost(&host);
+
+    QCOMPARE(m_client->signIn->RunSignInWindow(true), int(SignInWindowHost::OK));
+    m_client->signIn->setHost(nullptr);
+
+    // Only the sign-in's own "get_replies" (all replies) went out meanwhile, and the
+    // tree stayed empty until the sign-in was over.
+    QCOMPARE(host.repliesAskedWhileShown, 1);
+    QVERIFY(!host.builtWhileShown);
+    QVERIFY(treeShowsListedRecords(*m_client->contactTree, m_client->session));
+    // The held tick runs once afterwards.
+    QTRY_COMPARE(getReplies(), 2);
+    const QByteArray body = m_client->sandbox.requests(QStringLiteral("get_replies")).last().body;
+    QCOMPARE(m_client->valuesOf(body).value(QStringLiteral("all")), QStringLiteral("0"));
+    QVERIFY(treeShowsListedRecords(*m_client->contactTree, m_client->session));
 }
 
 QTEST_GUILESS_MAIN(TestReplyScheduler)

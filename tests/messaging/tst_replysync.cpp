@@ -34,7 +34,8 @@ private slots:
 
     void queuedReplyArrivesUnreadAndFlagged();
     void replyFromAContactMadeElsewhereReadsTheContactsOnce();
-    void stillUnknownContactAsksAgainPerLine();
+    void unknownContactsAreReadOnceForTheWholeAnswer();
+    void replyStormReadsTheContactsOnce();
     void contactFieldIsReadByItsLeadingDigits();
     void answerWithoutLinesAsksNoBalance();
     void periodicResults_data();
@@ -165,7 +166,9 @@ void TestReplySync::replyFromAContactMadeElsewhereReadsTheContactsOnce()
     QVERIFY(contact(1003)->hasUnread);
     QVERIFY(!(contact(1005)->nodeFlags & ContactData::CheckedFlag));
     QVERIFY(m_client->sandbox.clearRequests());
-    // The tree lets go of the records before they are freed.
+    // The tree shows the records, and lets go of them before they are freed.
+    m_client->contactTree->RebuildTree();
+    m_client->host.calls.clear();
     const ContactData *oldMom = contact(1001);
     bool clearedBeforeReading = false;
     m_client->host.onClearTree = [&] { clearedBeforeReading = contact(1001) == oldMom; };
@@ -198,7 +201,7 @@ void TestReplySync::replyFromAContactMadeElsewhereReadsTheContactsOnce()
     QCOMPARE(contact(1003)->messages.size(), 1);
 }
 
-void TestReplySync::stillUnknownContactAsksAgainPerLine()
+void TestReplySync::unknownContactsAreReadOnceForTheWholeAnswer()
 {
     QVERIFY(m_client->sandbox.forceAnswer(QStringLiteral("get_replies"), QStringLiteral("E_OK"),
                                           {QStringLiteral("9001\t1700000000\t77777\tghost"),
@@ -208,15 +211,44 @@ void TestReplySync::stillUnknownContactAsksAgainPerLine()
 
     QCOMPARE(sync().Run(&m_client->window), QStringLiteral("E_OK"));
 
-    // One reading per line whose contact is still unknown; none for the line that
-    // is no reply at all.
+    // One reading for the whole answer, however many lines name a contact still
+    // unknown; the line that is no reply at all does not count.
     QCOMPARE(m_client->commandsSent(),
              (QStringList{QStringLiteral("get_replies"), QStringLiteral("get_contacts"),
-                          QStringLiteral("get_contacts"), QStringLiteral("get_balance")}));
+                          QStringLiteral("get_balance")}));
     QVERIFY(m_client->session.ReplyList.find(QStringLiteral("9001")));
     QVERIFY(m_client->session.ReplyList.find(QStringLiteral("9002")));
     QCOMPARE(m_client->flagged, QList<qint32>{1002});
     QVERIFY(!QFile::exists(HistoryFilePath(m_client->session.DataFolder, 77777)));
+}
+
+void TestReplySync::replyStormReadsTheContactsOnce()
+{
+    // Three hundred replies from contacts this session does not know, among them one
+    // made on the service meanwhile: one reading of the address book, and that
+    // contact's reply is filed as if its line had made the reading itself.
+    const qint64 nina = m_client->addContactOnService(QStringLiteral("Nina"));
+    QVERIFY(nina > 0);
+    QStringList lines;
+    for (int i = 0; i < 299; ++i)
+        lines << QStringLiteral("%1\t1700000000\t%2\tstorm").arg(20000 + i).arg(70000 + i);
+    lines << QStringLiteral("20999\t1700000001\t%1\tfrom nina").arg(nina);
+    QVERIFY(m_client->sandbox.forceAnswer(QStringLiteral("get_replies"), QStringLiteral("E_OK"),
+                                          lines));
+    QVERIFY(m_client->sandbox.clearRequests());
+    const qsizetype held = m_client->session.ReplyList.size();
+
+    QCOMPARE(sync().Run(&m_client->window), QStringLiteral("E_OK"));
+
+    QCOMPARE(m_client->commandsSent(),
+             (QStringList{QStringLiteral("get_replies"), QStringLiteral("get_contacts"),
+                          QStringLiteral("get_balance")}));
+    const ContactData *fresh = contact(nina);
+    QVERIFY(fresh);
+    QCOMPARE(fresh->messages.size(), 1);
+    QCOMPARE(fresh->messages.recordAt(0)->text, QStringLiteral("from nina"));
+    QVERIFY(fresh->hasUnread);
+    QCOMPARE(m_client->session.ReplyList.size(), held + 300);
 }
 
 void TestReplySync::contactFieldIsReadByItsLeadingDigits()

@@ -4,7 +4,10 @@
 #include "messaging/replysync.h"
 #include "messaging/sendflow.h"
 #include "protocol/messagetexts.h"
+#include "support/atnextwait.h"
+#include "support/worldmover.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +54,8 @@ private slots:
     void blankTextOrNoRecipientSendsNothing_data();
     void blankTextOrNoRecipientSendsNothing();
     void contactsReadAgainWhileSendingStillGetTheMessage();
+    void sendToManyWhileTheWorldMoves_data();
+    void sendToManyWhileTheWorldMoves();
 
 private:
     SendFlow &flow() { return *m_flow; }
@@ -252,8 +257,8 @@ void TestSendFlow::results()
     if (balance)
         commands << QStringLiteral("get_balance");
     QCOMPARE(m_client->commandsSent(), commands);
-    // The labels follow the refreshed balance whatever the send's result was.
-    QCOMPARE(m_client->host.calls.contains(QStringLiteral("labels")), balance);
+    // The labels are brought up to date after a delivered message only.
+    QCOMPARE(m_client->host.calls.contains(QStringLiteral("labels")), delivered);
 }
 
 void TestSendFlow::lostSessionSignsInAgainWithoutBalance()
@@ -299,7 +304,8 @@ void TestSendFlow::limitOfTheServiceIsShownAndTheBalanceFollows()
     QCOMPARE(outcome.result, QStringLiteral("E_SMS_LIMIT_OUT"));
     QCOMPARE(m_client->feedback.notices, QStringList{QString(MessageText::SmsLimitOut)});
     QCOMPARE(m_client->session.Balance->smsLeft, 1);
-    QCOMPARE(m_client->host.calls, QStringList{QStringLiteral("labels")});
+    // The labels are brought up to date after a delivered message only.
+    QVERIFY(m_client->host.calls.isEmpty());
     QCOMPARE(historySize(1001), 1);
 }
 
@@ -357,6 +363,60 @@ void TestSendFlow::contactsReadAgainWhileSendingStillGetTheMessage()
     QCOMPARE(fresh->messages.recordAt(1)->text, QStringLiteral("hi"));
     QCOMPARE(m_client->host.shownContact, contact);
     QCOMPARE(historyFile(1001), FormatHistory(contact->messages, m_client->session.codePage));
+}
+
+void TestSendFlow::sendToManyWhileTheWorldMoves_data()
+{
+    QTest::addColumn<bool>("unwritable");
+    // Twelve files are written on a worker thread, whose wait reads the contacts again.
+    QTest::newRow("files written on a worker thread") << false;
+    // The save-failure notice waits for the user; the contacts are read again while
+    // it shows.
+    QTest::newRow("history files cannot be written") << true;
+}
+
+void TestSendFlow::sendToManyWhileTheWorldMoves()
+{
+    OVIK_NEEDS_WAIT_HOOK();
+    QFETCH(bool, unwritable);
+    QList<qint32> ids;
+    for (int i = 1; i <= 12; ++i) {
+        const qint64 id = m_client->addContactOnService(QStringLiteral("Many %1").arg(i));
+        QVERIFY(id > 0);
+        ids << qint32(id);
+    }
+    QCOMPARE(m_client->signInAsDemo(&m_client->window), QStringLiteral("E_OK"));
+    if (unwritable) {
+        // A file where the folder should be: nothing can be written.
+        QVERIFY(
+            QDir(m_client->session.DataFolder + QStringLiteral("/Messages")).removeRecursively());
+        QFile blocker(m_client->session.DataFolder + QStringLiteral("/Messages"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    m_client->history->setFeedback(&m_client->feedback);
+    m_client->feedback.notices.clear();
+
+    // Every wait of the send reads the address book again.
+    WorldMover mover(m_client->session, *m_client->replySync, *m_client->history);
+    const SendFlow::Outcome outcome =
+        flow().Send(&m_client->window, ids, QStringLiteral("to many"));
+
+    QCOMPARE(outcome.result, QStringLiteral("E_OK"));
+    QVERIFY(mover.moves() >= 3);
+    QCOMPARE(outcome.shownContact, ids.last());
+    QCOMPARE(m_client->host.shownContact, m_client->session.findContactById(ids.last()));
+    for (const qint32 id : std::as_const(ids)) {
+        ContactData *contact = m_client->session.findContactById(id);
+        QVERIFY(contact);
+        QVERIFY(contact->messages.size() > 0);
+        QCOMPARE(contact->messages.recordAt(contact->messages.size() - 1)->text,
+                 QStringLiteral("to many"));
+        if (!unwritable)
+            QCOMPARE(historyFile(id), FormatHistory(contact->messages, m_client->session.codePage));
+    }
+    const QStringList saveFailures =
+        m_client->feedback.notices.filter(QStringLiteral("could not save"));
+    QCOMPARE(saveFailures.size(), unwritable ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestSendFlow)

@@ -284,9 +284,12 @@ void TestSignInFlow::replyTimerOutlivesSigningInAgain()
     client.feedback.onBusyText = nullptr;
     QVERIFY(ticked);
 
-    // The tick found the synchronisation still on and ran it, so the timer runs on;
-    // whether the synchronisation stays on is up to the sign-in's own answer (without
-    // the reply service the next tick stops the timer).
+    // The tick is held while the sign-in runs and made once it is over, with the
+    // switch as the sign-in's own answer left it: with the reply service it asks for
+    // the new replies and the timer runs on; without it, it stops the timer.
+    QVERIFY(scheduler.isHeld());
+    QTRY_VERIFY(!scheduler.isHeld());
+    QTRY_VERIFY(!scheduler.isSynchronising());
     QStringList all;
     for (const auto &request : m_sandbox.requests(QStringLiteral("get_replies"))) {
         for (const QByteArray &pair : request.body.split('&')) {
@@ -294,9 +297,12 @@ void TestSignInFlow::replyTimerOutlivesSigningInAgain()
                 all << client.session.codePage.decodeBase64(pair.mid(4));
         }
     }
-    QCOMPARE(all, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+    QStringList expected{QStringLiteral("1")};
+    if (replyService)
+        expected << QStringLiteral("0");
+    QCOMPARE(all, expected);
     QCOMPARE(client.session.ReplySyncEnabled, replyService);
-    QVERIFY(scheduler.timer().isActive());
+    QCOMPARE(scheduler.timer().isActive(), replyService);
 }
 
 QTEST_GUILESS_MAIN(TestSignInFlow)

@@ -1,5 +1,7 @@
 #include "support/recordinguserfeedback.h"
 
+#include "core/waithook.h"
+
 void RecordingUserFeedback::ShowBusy(QObject *, const QString &text)
 {
     calls << QStringLiteral("busy:") + text;
@@ -25,6 +27,7 @@ void RecordingUserFeedback::HideBusy()
 
 void RecordingUserFeedback::ShowNotice(QObject *owner, const QString &text)
 {
+    WaitHook::waiting();
     calls << QStringLiteral("notice:") + text;
     notices << text;
     noticeOwners << owner;
@@ -32,12 +35,14 @@ void RecordingUserFeedback::ShowNotice(QObject *owner, const QString &text)
 
 bool RecordingUserFeedback::AskYesNo(QObject *, const QString &caption, const QString &text)
 {
+    WaitHook::waiting();
     calls << QStringLiteral("ask:") + caption + QLatin1Char('|') + text;
     return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
 }
 
 void RecordingUserFeedback::ShowInformation(QObject *, const QString &caption, const QString &text)
 {
+    WaitHook::waiting();
     calls << QStringLiteral("info:") + caption + QLatin1Char('|') + text;
 }
 
@@ -48,6 +53,7 @@ void RecordingUserFeedback::OpenWebAddress(const QUrl &url)
 
 bool RecordingUserFeedback::ReSignIn()
 {
+    WaitHook::waiting();
     calls << QStringLiteral("resignin");
     if (onReSignIn)
         return onReSignIn();

@@ -2,9 +2,11 @@
 
 #include "core/countrydata.h"
 #include "core/session.h"
+#include "core/waithook.h"
 
 bool ScriptedAddressBookDialogs::ExecuteContactDialog(ContactData &record, bool isNew)
 {
+    WaitHook::waiting();
     contactsShown.append({isNew, record.name, record.phone, record.country ? record.country->id : 0,
                           record.blocked});
     if (contactAnswers.isEmpty())
@@ -25,6 +27,7 @@ bool ScriptedAddressBookDialogs::ExecuteContactDialog(ContactData &record, bool 
 
 QString ScriptedAddressBookDialogs::ExecuteGroupDialog(bool isNew, const QString &initialName)
 {
+    WaitHook::waiting();
     groupsShown.append({isNew, initialName});
     return groupAnswers.isEmpty() ? QString() : groupAnswers.takeFirst();
 }

@@ -3,16 +3,26 @@
 // hand out, and every error box remembered as "caption|text".
 
 #include "addressbook/contactfiledialogs.h"
+#include "core/waithook.h"
 
 #include <QStringList>
 
 class ScriptedContactFileDialogs : public ContactFileDialogs
 {
 public:
-    QString ChooseExportFile(ContactListFile::Format) override { return exportPath; }
-    QString ChooseImportFile(ContactListFile::Format) override { return importPath; }
+    QString ChooseExportFile(ContactListFile::Format) override
+    {
+        WaitHook::waiting();
+        return exportPath;
+    }
+    QString ChooseImportFile(ContactListFile::Format) override
+    {
+        WaitHook::waiting();
+        return importPath;
+    }
     void ShowFileError(QObject *, const QString &caption, const QString &text) override
     {
+        WaitHook::waiting();
         errors << caption + QLatin1Char('|') + text;
     }
 

@@ -4,6 +4,7 @@
 // cancelled.
 
 #include "addressbook/presetdialogs.h"
+#include "core/waithook.h"
 
 #include <QList>
 #include <QStringList>
@@ -13,6 +14,7 @@ class ScriptedPresetDialogs : public PresetDialogs
 public:
     std::optional<Choice> ChoosePreset(const QStringList &entries) override
     {
+        WaitHook::waiting();
         entriesShown.append(entries);
         if (choices.isEmpty())
             return std::nullopt;
@@ -20,6 +22,7 @@ public:
     }
     QString AskPresetName() override
     {
+        WaitHook::waiting();
         ++namesAsked;
         return names.isEmpty() ? QString() : names.takeFirst();
     }

@@ -32,6 +32,8 @@ WiredClient::WiredClient(const SandboxFixture *sandbox, const QString &dataFolde
                                           *updateCheck, *contactTree);
     replySync =
         std::make_unique<ReplySync>(session, *settings, *channel, feedback, *history, *contactTree);
+    if (WorldMover::requested())
+        worldMover = std::make_unique<WorldMover>(session, *replySync, *history);
 }
 
 QString WiredClient::signInAsDemo(QObject *owner, bool savePassword)

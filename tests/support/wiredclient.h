@@ -16,6 +16,7 @@
 #include "support/sandboxfixture.h"
 #include "support/scriptedfiledialogs.h"
 #include "support/testclock.h"
+#include "support/worldmover.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -49,4 +50,6 @@ struct WiredClient {
     std::unique_ptr<ContactTreeModel> contactTree;
     std::unique_ptr<SignInFlow> signIn;
     std::unique_ptr<ReplySync> replySync;
+    // With OVIK_MOVE_WORLD set: the address book read again inside every wait.
+    std::unique_ptr<WorldMover> worldMover;
 };

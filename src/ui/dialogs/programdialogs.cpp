@@ -1,5 +1,6 @@
 #include "programdialogs.h"
 
+#include "core/waithook.h"
 #include "settings/oviksettings.h"
 #include "ui/dialogs/tformaddcontact.h"
 #include "ui/dialogs/tformchangepassword.h"
@@ -40,6 +41,7 @@ QWidget *ProgramDialogs::mainWindow() const
 
 bool ProgramDialogs::ExecuteContactDialog(ContactData &record, bool isNew)
 {
+    WaitHook::waiting();
     if (!m_contactDialog)
         m_contactDialog = new TFormAddContact(m_session, mainWindow());
     return m_contactDialog->ExecuteContactDialog(record, isNew);
@@ -47,11 +49,13 @@ bool ProgramDialogs::ExecuteContactDialog(ContactData &record, bool isNew)
 
 QString ProgramDialogs::ExecuteGroupDialog(bool isNew, const QString &initialName)
 {
+    WaitHook::waiting();
     return TFormGroup::ExecuteGroupDialog(mainWindow(), isNew, initialName);
 }
 
 bool ProgramDialogs::ExecuteChangePasswordDialog(QString &current, QString &newPassword)
 {
+    WaitHook::waiting();
     return TFormChangePassword::ExecuteChangePasswordDialog(m_feedback, mainWindow(), current,
                                                             newPassword);
 }
@@ -80,16 +84,19 @@ void ProgramDialogs::OpenConnectionDialog(QWidget *opener)
 
 std::optional<PresetDialogs::Choice> ProgramDialogs::ChoosePreset(const QStringList &entries)
 {
+    WaitHook::waiting();
     return TFormPresets::ChoosePreset(m_feedback, mainWindow(), entries);
 }
 
 QString ProgramDialogs::AskPresetName()
 {
+    WaitHook::waiting();
     return TFormSavePresets::AskPresetName(mainWindow());
 }
 
 QString ProgramDialogs::chooseContactFile(ContactListFile::Format format, bool save)
 {
+    WaitHook::waiting();
     const bool xml = format == ContactListFile::Format::Xml;
     QPointer<QFileDialog> dialog = new QFileDialog(
         mainWindow(), save ? QCoreApplication::translate("ProgramDialogs", "Export contact list")
@@ -121,6 +128,7 @@ QString ProgramDialogs::ChooseImportFile(ContactListFile::Format format)
 
 void ProgramDialogs::ShowFileError(QObject *owner, const QString &caption, const QString &text)
 {
+    WaitHook::waiting();
     auto *widget = qobject_cast<QWidget *>(owner);
     QPointer<QMessageBox> box =
         new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok,
