@@ -202,6 +202,15 @@ const CountryData *AddressBookEditor::countryToSend(const ContactData &contact) 
     return contact.country ? contact.country : CountryForContact(m_session, fallBackCountry);
 }
 
+const CountryData *AddressBookEditor::countryById(qint32 id) const
+{
+    for (const auto &entry : m_session.CountryList) {
+        if (entry.record->id == id)
+            return entry.record;
+    }
+    return CountryForContact(m_session, fallBackCountry);
+}
+
 // --- tree upkeep ------------------------------------------------------------------
 
 void AddressBookEditor::AfterNodeAdded(const QModelIndex &node)
@@ -284,10 +293,13 @@ QString AddressBookEditor::CreateContact(std::unique_ptr<ContactData> contact,
     contact->parentId = group->id;
     contact->isGroup = false;
     contact->country = countryToSend(*contact);
-    QueueProcessorCommand command =
-        Commands::addContact(m_session, contact->parentId, contact->name, contact->phone,
-                             contact->country ? contact->country->id : 0, contact->blocked);
+    // The country is kept by id across the command: the countries may be read anew.
+    const qint32 countryId = contact->country ? contact->country->id : 0;
+    contact->country = nullptr;
+    QueueProcessorCommand command = Commands::addContact(
+        m_session, contact->parentId, contact->name, contact->phone, countryId, contact->blocked);
     m_channel.ProcessCommand(command);
+    contact->country = countryById(countryId);
     if (command.result != ResultCode::OK)
         return command.result;
     const std::optional<qint32> id = newIdOf(command.lines);

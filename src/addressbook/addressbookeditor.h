@@ -109,6 +109,9 @@ private:
     static IdLists idListsOf(const QList<NodeRef> &refs);
 
     NodeRef refOf(const QModelIndex &node) const;
+    // The country of CountryList with this id, or the fall-back a contact of the
+    // service with an unknown country gets.
+    const CountryData *countryById(qint32 id) const;
     QList<NodeRef> refsOf(const QModelIndexList &nodes) const;
     // The record now, or null when it has gone: by its pointer while the tree was
     // not rebuilt since generation, else by its id.

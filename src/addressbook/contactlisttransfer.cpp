@@ -139,7 +139,10 @@ void ContactListTransfer::Import(QObject *owner, ContactListFile::Format format,
     const FlowGate::Scope flow(m_session.Flows);
     if (!m_dialogs)
         return;
-    const QPersistentModelIndex target(selected);
+    // Kept by id: the file dialog and the reading wait, and the tree may be rebuilt
+    // meanwhile.
+    const AddressBookEditor::NodeRef target = m_editor.RememberNode(m_editor.TargetGroup(selected));
+    const quint64 generation = m_editor.generation();
     const QString path = m_dialogs->ChooseImportFile(format);
     if (path.isEmpty())
         return;
@@ -160,17 +163,23 @@ void ContactListTransfer::Import(QObject *owner, ContactListFile::Format format,
         m_feedback.ShowNotice(owner, nothingToImport());
         return;
     }
-    AppendContacts(owner, read.entries, target);
+    appendContacts(owner, read.entries, target, generation);
 }
 
 void ContactListTransfer::AppendContacts(QObject *owner, const QList<ContactListEntry> &entries,
                                          const QModelIndex &selected)
 {
+    appendContacts(owner, entries, m_editor.RememberNode(m_editor.TargetGroup(selected)),
+                   m_editor.generation());
+}
+
+void ContactListTransfer::appendContacts(QObject *owner, const QList<ContactListEntry> &entries,
+                                         const AddressBookEditor::NodeRef &target,
+                                         quint64 generation)
+{
     const FlowGate::Scope flow(m_session.Flows);
     if (entries.isEmpty())
         return;
-    const AddressBookEditor::NodeRef target = m_editor.RememberNode(m_editor.TargetGroup(selected));
-    const quint64 generation = m_editor.generation();
     m_feedback.ShowBusy(owner, MessageText::BusyAppendingContacts);
 
     const qsizetype total = entries.size();

@@ -4,12 +4,12 @@
 // and joins the tree as a contact added by hand does, with the progress in the busy
 // text while the window keeps painting between the commands.
 
+#include "addressbook/addressbookeditor.h"
 #include "addressbook/contactlistfile.h"
 
 #include <QModelIndex>
 #include <QString>
 
-class AddressBookEditor;
 class ContactFileDialogs;
 class ContactTreeModel;
 class QObject;
@@ -49,6 +49,9 @@ public:
                         const QModelIndex &selected);
 
 private:
+    void appendContacts(QObject *owner, const QList<ContactListEntry> &entries,
+                        const AddressBookEditor::NodeRef &target, quint64 generation);
+
     Session &m_session;
     UserFeedback &m_feedback;
     ContactTreeModel &m_model;

@@ -506,7 +506,9 @@ void TestAddressBookEditingSandbox::groupRenamedByCaseOnly()
              QStringList({QStringLiteral("busy:Editing group..."), QStringLiteral("hide")}));
     QVERIFY(node(QStringLiteral("Root/FRIENDS")).isValid());
     QVERIFY(!node(QStringLiteral("Root/Friends")).isValid());
-    QCOMPARE(selectedLabels(), QStringList{QStringLiteral("FRIENDS")});
+    // A tree rebuilt while the command waited has no selection to keep.
+    if (!m_client->worldMover)
+        QCOMPARE(selectedLabels(), QStringList{QStringLiteral("FRIENDS")});
     QCOMPARE(m_client->session.GroupList.find(QStringLiteral("106"))->name,
              QStringLiteral("FRIENDS"));
 }
@@ -514,7 +516,7 @@ void TestAddressBookEditingSandbox::groupRenamedByCaseOnly()
 void TestAddressBookEditingSandbox::contactEditedOnACopy()
 {
     expand(QStringLiteral("Root/Friends"));
-    ContactData *yuki = m_client->session.findContactById(1009);
+    const ContactData *before = m_client->session.findContactById(1009);
     // The new name sorts it before Carlos.
     m_dialogs->contactAnswers << ContactAnswer{true, QStringLiteral("Ana"), std::nullopt,
                                                QStringLiteral("98"), true};
@@ -531,7 +533,11 @@ void TestAddressBookEditingSandbox::contactEditedOnACopy()
     QCOMPARE(m_client->feedback.busyTexts, QStringList{QStringLiteral("Editing contact...")});
     QCOMPARE(childLabels(QStringLiteral("Root/Friends")),
              QStringList({QStringLiteral("Ana"), QStringLiteral("Carlos Garc\u00eda")}));
-    QCOMPARE(yuki, m_client->session.findContactById(1009));
+    ContactData *yuki = m_client->session.findContactById(1009);
+    QVERIFY(yuki);
+    // Edited in place, unless the address book was read again meanwhile.
+    if (!m_client->worldMover)
+        QCOMPARE(yuki, before);
     QCOMPARE(yuki->name, QStringLiteral("Ana"));
     QVERIFY(yuki->blocked);
     QCOMPARE(yuki->country->code, QStringLiteral("GB"));
@@ -540,6 +546,7 @@ void TestAddressBookEditingSandbox::contactEditedOnACopy()
     m_dialogs->contactAnswers << ContactAnswer{false, std::nullopt, std::nullopt,
                                                QStringLiteral("183"), std::nullopt};
     doubleClickLabel(QStringLiteral("Root/Friends/Ana"));
+    yuki = m_client->session.findContactById(1009);
     QCOMPARE(yuki->country->code, QStringLiteral("GB"));
     QCOMPARE(m_sandbox.requests().size(), 1);
 }
@@ -627,10 +634,13 @@ void TestAddressBookEditingSandbox::deleteOne()
     } else {
         QVERIFY(!session.findContactById(value.toInt()));
     }
-    // The node went with its selection; the root stays selected, and neither can be
-    // deleted now.
-    QCOMPARE(selectedLabels(),
-             path == QStringLiteral("Root") ? QStringList{QStringLiteral("Root")} : QStringList());
+    // The node went with its selection; the root stays selected (unless the tree was
+    // rebuilt while the command waited), and neither can be deleted now.
+    if (!m_client->worldMover) {
+        QCOMPARE(selectedLabels(), path == QStringLiteral("Root")
+                                       ? QStringList{QStringLiteral("Root")}
+                                       : QStringList());
+    }
     QVERIFY(!m_page->findChild<QAction *>(QStringLiteral("Delete"))->isEnabled());
 }
 

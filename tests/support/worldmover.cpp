@@ -44,8 +44,9 @@ void WorldMover::move()
     // again, and the reply itself is kept in ReplyList only.
     const QString stranger = QStringLiteral("2147480000");
     m_sync.ReadContactsAgain(contactsAnswer(m_session));
-    m_history.AddReplies({QStringLiteral("2147480001\t100\t") + stranger + QStringLiteral("\tmoved")},
-                         MessageHistory::ReplyText::AsReceived);
+    m_history.AddReplies(
+        {QStringLiteral("2147480001\t100\t") + stranger + QStringLiteral("\tmoved")},
+        MessageHistory::ReplyText::AsReceived);
 }
 
 QStringList WorldMover::contactsAnswer(const Session &session)
