@@ -109,9 +109,8 @@ int run(int argc, char **argv)
     FreedesktopNotifications notifications;
     ReplyNotifier replyNotifier(notifications);
     MessageHistory history(session);
-    history.setReplyAdded([&replyNotifier](const ContactData &contact, const ReplyData &reply) {
-        replyNotifier.ReplyFiled(contact, reply.text);
-    });
+    QObject::connect(&history, &MessageHistory::replyFiled, &replyNotifier,
+                     &ReplyNotifier::ReplyFiled);
     WindowFeedback feedback;
     // A settings or history file that cannot be saved is told through the windows;
     // the settings forget them before the windows go, whichever way run() ends.
@@ -174,6 +173,8 @@ int run(int argc, char **argv)
     if (signIn.RunSignInWindow(false) == SignInWindowHost::OK) {
         TFormMain main(context);
         mainWindow = &main;
+        QObject::connect(&replySync, &ReplySync::trayBalloonRequested, &main,
+                         &TFormMain::ShowTrayBalloon);
         ReplyNotificationWindow notificationWindow(context, main);
         replyNotifier.setHost(&notificationWindow);
         const auto forgetWindow = qScopeGuard([&replyNotifier] { replyNotifier.setHost(nullptr); });

@@ -24,14 +24,14 @@ ReplyNotifier::~ReplyNotifier()
     m_notifications.setActivated({});
 }
 
-void ReplyNotifier::ReplyFiled(const ContactData &contact, const QString &text)
+void ReplyNotifier::ReplyFiled(qint32 contactId, const QString &caption, const QString &text)
 {
-    // The label is taken now: the contacts may be read again, and their records
-    // replaced, before the notice goes out.
+    // The label is the one of the moment: the contacts may be read again, and their
+    // records replaced, before the notice goes out.
     auto it = std::find_if(m_pending.begin(), m_pending.end(),
-                           [&contact](const Pending &p) { return p.contactId == contact.id; });
+                           [contactId](const Pending &p) { return p.contactId == contactId; });
     if (it == m_pending.end())
-        it = m_pending.insert(m_pending.end(), Pending{contact.id, ContactCaption(contact), {}});
+        it = m_pending.insert(m_pending.end(), Pending{contactId, caption, {}});
     it->texts.append(text);
     if (it->texts.size() > bodyReplies)
         it->texts.removeFirst();

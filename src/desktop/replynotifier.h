@@ -38,9 +38,10 @@ public:
     // The main window, once it exists; null: nothing is notified.
     void setHost(ReplyNotificationHost *host) { m_host = host; }
 
-    // A reply newly filed in contact's history. Collected until the program is
-    // back in its event loop, so that the replies of one answer come out together.
-    void ReplyFiled(const ContactData &contact, const QString &text);
+    // A reply newly filed in a contact's history; caption: the contact's caption
+    // then. Collected until the program is back in its event loop, so that the
+    // replies of one answer come out together.
+    void ReplyFiled(qint32 contactId, const QString &caption, const QString &text);
     // Posts what was collected now: one notification per contact, in the order the
     // contacts first got a reply, unless the main window is active.
     void flush();

@@ -1,10 +1,12 @@
 #include "messaging/messagehistory.h"
 
+#include "addressbook/addressbooklookup.h"
 #include "addressbook/contactindex.h"
 #include "core/backgroundwork.h"
 #include "core/privatefolder.h"
 #include "core/safefile.h"
 #include "messaging/historyfile.h"
+#include "messaging/replyanswer.h"
 #include "protocol/answerfields.h"
 
 #include <QCoreApplication>
@@ -23,23 +25,6 @@ namespace {
 
 // Fewer files than this are written in place: a thread costs more than they take.
 constexpr qsizetype BackgroundSaves = 8;
-
-// A reply and the key it goes under in ReplyList: its id as sent.
-struct ReplyLine {
-    QString key;
-    ReplyData reply;
-};
-
-std::optional<ReplyLine> parseReply(const QString &line)
-{
-    const QStringList fields = SplitFields(line);
-    if (fields.size() < 4)
-        return std::nullopt;
-    const std::optional<qint32> id = ParseInt32(fields.at(0));
-    if (!id || *id <= 0)
-        return std::nullopt;
-    return ReplyLine{fields.at(0), ReplyData{*id, fields.at(1), fields.at(2), fields.at(3)}};
-}
 
 // The whole file, or nothing when it cannot be read (as a missing one).
 QByteArray readHistoryFile(const QString &dataFolder, qint32 contactId)
@@ -65,8 +50,8 @@ MessageHistory::SaveBatch::~SaveBatch()
     m_history.endBatch();
 }
 
-MessageHistory::MessageHistory(Session &session, Clock clock)
-    : m_session(session), m_clock(std::move(clock)),
+MessageHistory::MessageHistory(Session &session, Clock clock, QObject *parent)
+    : QObject(parent), m_session(session), m_clock(std::move(clock)),
       m_saveFailure(
           QCoreApplication::translate("MessageHistory", "a message history"),
           QCoreApplication::translate("MessageHistory",
@@ -251,7 +236,7 @@ HistoryLoader MessageHistory::historyLoader()
 
 bool MessageHistory::AttachReply(const ReplyData &reply)
 {
-    return attachReply(reply, m_session.findContactById(leadingContactId(reply.contactId)));
+    return attachReply(reply, m_session.findContactById(LeadingContactId(reply.contactId)));
 }
 
 bool MessageHistory::attachReply(const ReplyData &reply, ContactData *contact, const FileScan *scan)
@@ -269,10 +254,7 @@ bool MessageHistory::attachReply(const ReplyData &reply, ContactData *contact, c
     if (!AddMessage(*contact, reply.text, reply.id, time))
         return true;
     contact->hasUnread = true;
-    if (m_flagNewReplyById)
-        m_flagNewReplyById(contact->id);
-    if (m_replyAdded)
-        m_replyAdded(*contact, reply);
+    emit replyFiled(contact->id, ContactCaption(*contact), reply.text);
     return true;
 }
 
@@ -300,20 +282,19 @@ bool MessageHistory::holds(HeldReply::State state, QByteArrayView base64, const 
 void MessageHistory::ReadReplies(const QStringList &lines)
 {
     m_session.ReplyList.clear();
-    AddReplies(lines, ReplyText::RoundTrip);
+    AddReplies(ReadReplyAnswer(lines), ReplyText::RoundTrip);
 }
 
 void MessageHistory::AddReplies(const QStringList &lines, ReplyText text)
 {
-    std::vector<ReplyLine> replies;
-    replies.reserve(size_t(lines.size()));
+    AddReplies(ReadReplyAnswer(lines), text);
+}
+
+void MessageHistory::AddReplies(ReplyAnswer replies, ReplyText text)
+{
     QSet<qint32> contactIds;
-    for (const QString &line : lines) {
-        if (std::optional<ReplyLine> parsed = parseReply(line)) {
-            contactIds.insert(leadingContactId(parsed->reply.contactId));
-            replies.push_back(std::move(*parsed));
-        }
-    }
+    for (const ReplyLine &parsed : replies)
+        contactIds.insert(parsed.contactId);
     // A big answer's files (most replies of a sign-in are held in them already) are
     // asked on a worker thread first, by contact id alone: the lists may change while
     // events go on meanwhile, so the contacts are looked up only afterwards.
@@ -322,7 +303,7 @@ void MessageHistory::AddReplies(const QStringList &lines, ReplyText text)
         std::vector<std::pair<qint32, qint32>> asked; // contact id, reply id
         asked.reserve(replies.size());
         for (const ReplyLine &parsed : replies)
-            asked.emplace_back(leadingContactId(parsed.reply.contactId), parsed.reply.id);
+            asked.emplace_back(parsed.contactId, parsed.reply.id);
         scans = RunInBackground([folder = m_session.DataFolder, asked = std::move(asked)] {
             std::vector<FileScan> found;
             found.reserve(asked.size());
@@ -347,33 +328,11 @@ void MessageHistory::AddReplies(const QStringList &lines, ReplyText text)
         ReplyData &reply = parsed.reply;
         if (text == ReplyText::RoundTrip)
             reply.text = m_session.codePage.roundTrip(reply.text);
-        const qint32 contactId = leadingContactId(reply.contactId);
         // A file with bytes still to be written was read too early by the worker.
-        const bool scanned = !scans.empty() && !hasUnwrittenBytes(contactId);
-        attachReply(reply, contacts.find(contactId), scanned ? &scans[i] : nullptr);
+        const bool scanned = !scans.empty() && !hasUnwrittenBytes(parsed.contactId);
+        attachReply(reply, contacts.find(parsed.contactId), scanned ? &scans[i] : nullptr);
         m_session.ReplyList.append(parsed.key, new ReplyData(std::move(reply)));
     }
-}
-
-std::optional<ReplyData> MessageHistory::ReadReplyLine(const QString &line)
-{
-    std::optional<ReplyLine> parsed = parseReply(line);
-    if (!parsed)
-        return std::nullopt;
-    return std::move(parsed->reply);
-}
-
-qint32 MessageHistory::leadingContactId(QStringView field)
-{
-    qint64 value = 0;
-    for (const QChar c : field) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > std::numeric_limits<qint32>::max())
-            return 0;
-    }
-    return qint32(value);
 }
 
 void MessageHistory::endBatch()

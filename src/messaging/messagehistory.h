@@ -2,11 +2,9 @@
 // Keeps the contacts' message histories: adds sent messages and replies, files the
 // service's replies under their contacts, and reads and writes the history files.
 //
-// Reply lines ("get_replies") need four fields and a reply id that is a positive
-// decimal integer; other lines are skipped: they go neither into a history nor
-// into ReplyList. A reply time that is not an unsigned decimal integer is taken
-// as "now", so the reply is still kept. A reply's contact id is read by its leading
-// decimal digits, the same way wherever a reply is matched to its contact.
+// Reply lines ("get_replies") are read by ReadReplyAnswer (replyanswer.h). A reply
+// time that is not an unsigned decimal integer is taken as "now", so the reply is
+// still kept.
 
 #include "addressbook/answerreaders.h"
 #include "core/contactdata.h"
@@ -14,10 +12,12 @@
 #include "core/savefailurenotice.h"
 #include "core/session.h"
 #include "messaging/historyfile.h"
+#include "messaging/replyanswer.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QStringList>
 #include <QStringView>
@@ -25,12 +25,11 @@
 #include <functional>
 #include <optional>
 
-class MessageHistory : private MessageList::Source
+class MessageHistory : public QObject, private MessageList::Source
 {
+    Q_OBJECT
+
 public:
-    // Marks a contact's node as holding a new reply; set by the message center
-    // while it exists.
-    using FlagNewReplyById = std::function<void(qint32 contactId)>;
     // Seconds since 1970-01-01 00:00 UTC.
     using Clock = std::function<quint32()>;
 
@@ -65,7 +64,7 @@ public:
     };
 
     // An empty clock is the system clock.
-    explicit MessageHistory(Session &session, Clock clock = {});
+    explicit MessageHistory(Session &session, Clock clock = {}, QObject *parent = nullptr);
     // Histories not read by now stay empty: nothing reads them after this.
     ~MessageHistory() override;
     MessageHistory(const MessageHistory &) = delete;
@@ -73,11 +72,6 @@ public:
 
     void setLoading(Loading loading) { m_loading = loading; }
 
-    void setFlagNewReplyById(FlagNewReplyById flag) { m_flagNewReplyById = std::move(flag); }
-    // Told of every reply newly added to a history, after it is flagged: the
-    // desktop notifications.
-    using ReplyAdded = std::function<void(const ContactData &contact, const ReplyData &reply)>;
-    void setReplyAdded(ReplyAdded added) { m_replyAdded = std::move(added); }
     // Where a history that cannot be saved is reported, once per run; none tells
     // nobody.
     void setFeedback(UserFeedback *feedback) { m_saveFailure.setFeedback(feedback); }
@@ -129,16 +123,17 @@ public:
     // through the code page round trip.
     void ReadReplies(const QStringList &lines);
 
-    // Reads each line into a reply, attaches it and appends it to ReplyList (not
-    // emptied), writing each touched history file once at the end.
+    // Attaches each reply and appends it to ReplyList (not emptied), writing each
+    // touched history file once at the end.
+    void AddReplies(ReplyAnswer replies, ReplyText text);
+    // The same for the lines of an answer, read by ReadReplyAnswer.
     void AddReplies(const QStringList &lines, ReplyText text);
 
-    // The reply one "get_replies" line holds, or none for a line that is skipped.
-    static std::optional<ReplyData> ReadReplyLine(const QString &line);
-
-    // The contact id of a reply's third field: its leading decimal digits, 0 when
-    // there are none or they do not fit.
-    static qint32 leadingContactId(QStringView field);
+signals:
+    // A reply was newly added to a contact's history (not one already held): the
+    // contact is marked unread; the tree flags it, the desktop notifies of it.
+    // caption is the contact's caption at that moment.
+    void replyFiled(qint32 contactId, const QString &caption, const QString &text);
 
 private:
     // What a history file says of one reply: whether it holds the id, and the text
@@ -184,8 +179,6 @@ private:
 
     Session &m_session;
     Clock m_clock;
-    FlagNewReplyById m_flagNewReplyById;
-    ReplyAdded m_replyAdded;
     Loading m_loading = Loading::OnDemand;
     // The last file asked about a reply while a batch of replies is filed.
     qint32 m_scannedId = 0;

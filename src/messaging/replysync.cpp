@@ -7,6 +7,7 @@
 #include "core/userfeedback.h"
 #include "messaging/messagehistory.h"
 #include "messaging/messaginghost.h"
+#include "messaging/replyanswer.h"
 #include "protocol/commandcatalogue.h"
 #include "protocol/commandchannel.h"
 #include "protocol/messagetexts.h"
@@ -18,9 +19,10 @@
 #include <memory>
 
 ReplySync::ReplySync(Session &session, const OvikSettings &settings, CommandChannel &channel,
-                     UserFeedback &feedback, MessageHistory &history, ContactTreeModel &contacts)
-    : m_session(session), m_settings(settings), m_channel(channel), m_feedback(feedback),
-      m_history(history), m_contacts(contacts)
+                     UserFeedback &feedback, MessageHistory &history, ContactTreeModel &contacts,
+                     QObject *parent)
+    : QObject(parent), m_session(session), m_settings(settings), m_channel(channel),
+      m_feedback(feedback), m_history(history), m_contacts(contacts)
 {
 }
 
@@ -59,8 +61,8 @@ QString ReplySync::Run(QObject *owner)
         SyncReplies(command.lines);
     if (!reaction.notice.isEmpty())
         m_feedback.ShowNotice(owner, reaction.notice);
-    if (reaction.balloon && m_host)
-        m_host->ShowTrayBalloon(MessageText::ConnectionProblemsTitle, MessageText::Connection);
+    if (reaction.balloon)
+        emit trayBalloonRequested(MessageText::ConnectionProblemsTitle, MessageText::Connection);
     return command.result;
 }
 
@@ -76,11 +78,10 @@ QString ReplySync::Refresh(QObject *owner)
 
 void ReplySync::SyncReplies(const QStringList &lines)
 {
+    ReplyAnswer replies = ReadReplyAnswer(lines);
     QSet<qint32> contactIds;
-    for (const QString &line : lines) {
-        if (const std::optional<ReplyData> reply = MessageHistory::ReadReplyLine(line))
-            contactIds.insert(MessageHistory::leadingContactId(reply->contactId));
-    }
+    for (const ReplyLine &reply : replies)
+        contactIds.insert(reply.contactId);
     // One reading of the address book serves every reply from a contact this session
     // does not know: after it the list is as new as the service can make it, and a
     // contact still missing would be missing from every further reading too. (A
@@ -103,7 +104,7 @@ void ReplySync::SyncReplies(const QStringList &lines)
             ReadContactsAgain(command.lines);
     }
 
-    m_history.AddReplies(lines, MessageHistory::ReplyText::AsReceived);
+    m_history.AddReplies(std::move(replies), MessageHistory::ReplyText::AsReceived);
 
     if (lines.isEmpty())
         return;

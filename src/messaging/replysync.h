@@ -5,6 +5,7 @@
 // the user about a lost session, a disabled reply service or a lost connection.
 // The reply scheduler runs it: for the reply timer and for the Refresh button.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -13,12 +14,13 @@ class ContactTreeModel;
 class MessageHistory;
 class MessagingHost;
 class OvikSettings;
-class QObject;
 class Session;
 class UserFeedback;
 
-class ReplySync
+class ReplySync : public QObject
 {
+    Q_OBJECT
+
 public:
     // How a periodic run answers the result code of "get_replies".
     struct Reaction {
@@ -29,10 +31,11 @@ public:
     };
 
     ReplySync(Session &session, const OvikSettings &settings, CommandChannel &channel,
-              UserFeedback &feedback, MessageHistory &history, ContactTreeModel &contacts);
+              UserFeedback &feedback, MessageHistory &history, ContactTreeModel &contacts,
+              QObject *parent = nullptr);
 
     // The windows, once they exist; may be null. New replies are flagged on the
-    // tree through MessageHistory::setFlagNewReplyById, as at sign-in.
+    // tree through MessageHistory::replyFiled, as at sign-in.
     void setHost(MessagingHost *host) { m_host = host; }
 
     static Reaction reactionTo(const QString &result, bool popupLostConnection);
@@ -57,6 +60,11 @@ public:
     // emptied first and rebuilt afterwards (when it was built: during a sign-in it
     // stays empty), and contacts that stay keep their tick and unread mark.
     void ReadContactsAgain(const QStringList &lines);
+
+signals:
+    // The "Connection Problems" balloon of the tray icon: a periodic run lost the
+    // connection (with the pop-up option on).
+    void trayBalloonRequested(const QString &title, const QString &text);
 
 private:
     Session &m_session;

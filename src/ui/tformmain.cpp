@@ -158,8 +158,6 @@ void TFormMain::addPages()
     pages->addWidget(m_frameMessageCenter);
     connect(m_frameMessageCenter, &TFrameMessageCenter::unreadRepliesChanged, this,
             &TFormMain::setUnreadReplies);
-    connect(m_frameMessageCenter, &TFrameMessageCenter::trayBalloonRequested, this,
-            &TFormMain::ShowTrayBalloon);
     connect(m_frameMessageCenter, &TFrameMessageCenter::replyTimerStopRequested, this,
             &TFormMain::StopReplyTimer);
     // Refresh shares the window's guard with the reply timer.

@@ -71,9 +71,8 @@ private:
         m_notifier->setHost(&m_host);
         m_answered = std::make_unique<QSignalSpy>(m_notifications.get(),
                                                   &FreedesktopNotifications::answered);
-        m_history->setReplyAdded([this](const ContactData &contact, const ReplyData &reply) {
-            m_notifier->ReplyFiled(contact, reply.text);
-        });
+        connect(m_history.get(), &MessageHistory::replyFiled, m_notifier.get(),
+                &ReplyNotifier::ReplyFiled);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -109,7 +108,6 @@ void TestReplyNotifier::init()
 
 void TestReplyNotifier::cleanup()
 {
-    m_history->setReplyAdded({});
     m_answered.reset();
     m_notifier.reset();
     m_notifications.reset();

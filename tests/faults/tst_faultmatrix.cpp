@@ -168,6 +168,7 @@ void TestFaultMatrix::signedInClient()
     m_client = std::make_unique<WiredClient>(
         &m_sandbox, QString(), QUrl(QStringLiteral("https://127.0.0.1:1")), commandTimeoutMs);
     m_client->replySync->setHost(m_host.get());
+    m_host->watchBalloons(*m_client->replySync);
     m_client->settings->generalSettings.popupLostConnection = true;
     m_client->settings->generalSettings.popupMessageSent = true;
 

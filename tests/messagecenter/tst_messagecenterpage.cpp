@@ -730,7 +730,7 @@ void TestMessageCenterPage::waitingReplyRingsOnRebuildNotOnSearch()
 {
     m_client->settings->generalSettings.sound = true;
     QSignalSpy rang(m_page.get(), &TFrameMessageCenter::replySoundPlayed);
-    m_page->FlagNewReplyById(2);
+    m_client->contactTree->FlagNewReplyById(2);
     QCOMPARE(rang.size(), 1);
 
     // Reading the contacts again reminds of the waiting reply.

@@ -4,6 +4,7 @@
 
 #include "addressbook/contacttreemodel.h"
 #include "messaging/messaginghost.h"
+#include "messaging/replysync.h"
 
 #include <QObject>
 #include <QStringList>
@@ -32,9 +33,13 @@ public:
         calls << QStringLiteral("conversation:") + QString::number(contact.id);
         shownContact = &contact;
     }
-    void ShowTrayBalloon(const QString &title, const QString &text) override
+    // Records the synchronisation's tray balloons in the same list.
+    void watchBalloons(ReplySync &sync)
     {
-        calls << QStringLiteral("balloon:") + title + QLatin1Char('|') + text;
+        QObject::connect(&sync, &ReplySync::trayBalloonRequested, &m_watcher,
+                         [this](const QString &title, const QString &text) {
+                             calls << QStringLiteral("balloon:") + title + QLatin1Char('|') + text;
+                         });
     }
     void StopReplyTimer() override { calls << QStringLiteral("stopTimer"); }
 

@@ -32,7 +32,8 @@ public:
             m_why = sandbox.errorString();
             return false;
         }
-        history->setFlagNewReplyById([this](qint32 id) { flagged << id; });
+        QObject::connect(history.get(), &MessageHistory::replyFiled, &window,
+                         [this](qint32 id) { flagged << id; });
         const QString result = signInAsDemo(&window);
         if (result != ResultCode::OK) {
             m_why = QStringLiteral("sign-in answered ") + result;

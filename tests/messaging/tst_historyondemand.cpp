@@ -106,7 +106,8 @@ Observed TestHistoryOnDemand::run(SandboxFixture &sandbox, MessageHistory::Loadi
     client.signIn.reset();
     client.history = std::make_unique<MessageHistory>(client.session, [] { return clockNow; });
     client.history->setLoading(loading);
-    client.history->setFlagNewReplyById([&seen](qint32 id) { seen.flagged << id; });
+    QObject::connect(client.history.get(), &MessageHistory::replyFiled, client.history.get(),
+                     [&seen](qint32 id) { seen.flagged << id; });
     client.signIn = std::make_unique<SignInFlow>(client.session, *client.settings, *client.channel,
                                                  client.feedback, *client.history,
                                                  *client.updateCheck, *client.contactTree);

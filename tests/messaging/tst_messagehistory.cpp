@@ -140,7 +140,8 @@ void TestMessageHistory::init()
     m_now = 5000;
     m_flagged.clear();
     m_history = std::make_unique<MessageHistory>(*m_session, [this] { return m_now; });
-    m_history->setFlagNewReplyById([this](qint32 id) { m_flagged << id; });
+    connect(m_history.get(), &MessageHistory::replyFiled, this,
+            [this](qint32 id) { m_flagged << id; });
 }
 
 void TestMessageHistory::addedMessagesWriteTheGoldenFile()

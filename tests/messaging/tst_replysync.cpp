@@ -1,6 +1,7 @@
 #include "signedinclient.h"
 
 #include "messaging/historyfile.h"
+#include "messaging/replyanswer.h"
 #include "messaging/replysync.h"
 #include "protocol/messagetexts.h"
 
@@ -68,6 +69,7 @@ void TestReplySync::init()
         std::make_unique<ReplySync>(m_client->session, *m_client->settings, *m_client->channel,
                                     m_client->feedback, *m_client->history, *m_client->contactTree);
     m_sync->setHost(&m_client->host);
+    m_client->host.watchBalloons(*m_sync);
     m_client->host.watch(*m_client->contactTree);
 }
 
@@ -389,7 +391,7 @@ void TestReplySync::leadingContactId_data()
 void TestReplySync::leadingContactId()
 {
     QFETCH(QString, field);
-    QTEST(MessageHistory::leadingContactId(field), "id");
+    QTEST(LeadingContactId(field), "id");
 }
 
 QTEST_GUILESS_MAIN(TestReplySync)

@@ -67,9 +67,8 @@ void TestReplyNotificationWindow::init()
     QCOMPARE(m_client->signIn->SignIn(nullptr, demo, demoPassword, false), QString(ResultCode::OK));
     m_notifications = std::make_unique<FreedesktopNotifications>();
     m_notifier = std::make_unique<ReplyNotifier>(*m_notifications);
-    m_client->history->setReplyAdded([this](const ContactData &contact, const ReplyData &reply) {
-        m_notifier->ReplyFiled(contact, reply.text);
-    });
+    connect(m_client->history.get(), &MessageHistory::replyFiled, m_notifier.get(),
+            &ReplyNotifier::ReplyFiled);
     TFormMain::Options options;
     options.trayAvailable = [] { return true; };
     m_window = std::make_unique<TFormMain>(*m_client->context, options);
@@ -79,7 +78,6 @@ void TestReplyNotificationWindow::init()
 
 void TestReplyNotificationWindow::cleanup()
 {
-    m_client->history->setReplyAdded({});
     m_notifier.reset();
     m_host.reset();
     m_window.reset();

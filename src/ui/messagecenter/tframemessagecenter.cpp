@@ -78,8 +78,9 @@ TFrameMessageCenter::TFrameMessageCenter(UiContext &context, QWidget *parent)
 
 TFrameMessageCenter::~TFrameMessageCenter()
 {
-    // The history outlives the page: it must not call into it any more.
-    m_context.history.setFlagNewReplyById({});
+    // The history and the model outlive the page; without the page no reply is
+    // flagged on the tree.
+    disconnect(m_replyFlags);
 }
 
 // --- layout -----------------------------------------------------------------------
@@ -151,7 +152,10 @@ void TFrameMessageCenter::SetUpPage()
     m_contacts->SetUpHints();
     m_composer->resetCounter();
     UpdateAccountLabels();
-    m_context.history.setFlagNewReplyById([this](qint32 id) { FlagNewReplyById(id); });
+    // While the page exists, every reply newly filed is flagged on the tree.
+    disconnect(m_replyFlags);
+    m_replyFlags = connect(&m_context.history, &MessageHistory::replyFiled, &m_model,
+                           &ContactTreeModel::FlagNewReplyById);
     RefreshAfterSignIn();
 }
 
@@ -186,11 +190,6 @@ QString TFrameMessageCenter::filterText() const
 void TFrameMessageCenter::SaveLastPreset()
 {
     m_contactLists->SaveLastPreset();
-}
-
-void TFrameMessageCenter::FlagNewReplyById(qint32 contactId)
-{
-    m_model.FlagNewReplyById(contactId);
 }
 
 QModelIndex TFrameMessageCenter::selectedNode() const
@@ -287,11 +286,6 @@ void TFrameMessageCenter::RichEditURLClick(const QUrl &url)
     // Links come from message texts: only web pages are opened.
     if (isOpenableLink(url))
         m_context.feedback.OpenWebAddress(url);
-}
-
-void TFrameMessageCenter::ShowTrayBalloon(const QString &title, const QString &text)
-{
-    emit trayBalloonRequested(title, text);
 }
 
 void TFrameMessageCenter::StopReplyTimer()

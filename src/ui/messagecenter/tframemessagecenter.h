@@ -49,14 +49,11 @@ public:
     // picture); false when the page has nothing to say about it.
     bool adjustHint(HintInfo *info);
 
-    // MessagingHost. The two tray requests go to the main window.
+    // MessagingHost. The reply-timer request goes to the main window.
     void UpdateAccountLabels() override;
     void ShowConversation(ContactData &contact) override;
-    void ShowTrayBalloon(const QString &title, const QString &text) override;
     void StopReplyTimer() override;
 
-    // A reply newly filed for this contact: mark its node and ring.
-    void FlagNewReplyById(qint32 contactId);
     // Send is enabled exactly when a contact is ticked (anyTicked says one is
     // known to be) and the text is not blank.
     void UpdateSendButton(bool anyTicked);
@@ -78,8 +75,7 @@ signals:
     // An unread reply was marked (true) or the last one read (false): the tray icon
     // blinks and the application shows the message icon while one waits.
     void unreadRepliesChanged(bool unread);
-    // The periodic synchronisation asks for the tray balloon and to stop its timer.
-    void trayBalloonRequested(const QString &title, const QString &text);
+    // The periodic synchronisation asks to stop its timer.
     void replyTimerStopRequested();
     // The reply sound started.
     void replySoundPlayed();
@@ -110,6 +106,8 @@ private:
     SendFlow m_sendFlow;
     ConversationDocument m_document;
     bool m_unreadPending = false;
+    // History -> tree: new replies flagged while the page exists.
+    QMetaObject::Connection m_replyFlags;
 
     TRichEditURL *m_conversation = nullptr;
     ComposerPanel *m_composer = nullptr;
