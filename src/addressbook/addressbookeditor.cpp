@@ -525,8 +525,14 @@ MoveMenu AddressBookEditor::PrepareMoveMenu(const QModelIndexList &selection,
 void AddressBookEditor::MoveToGroupClick(QObject *owner, const QModelIndexList &selection,
                                          const ContactData *target)
 {
+    MoveToGroupClick(owner, selection, refOf(m_model.nodeOfRecord(target)), m_model.generation());
+}
+
+void AddressBookEditor::MoveToGroupClick(QObject *owner, const QModelIndexList &selection,
+                                         const NodeRef &target, quint64 targetGeneration)
+{
     const FlowGate::Scope flow(m_session.Flows);
-    const QModelIndex targetNode = m_model.nodeOfRecord(target);
+    const QModelIndex targetNode = nodeOf(target, targetGeneration);
     const QList<NodeRef> refs = refsOf(selection);
     if (refs.isEmpty() || !targetNode.isValid())
         return;

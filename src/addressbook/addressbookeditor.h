@@ -77,6 +77,11 @@ public:
     // MoveToGroupClick: moves the selected nodes into the group of a menu item.
     void MoveToGroupClick(QObject *owner, const QModelIndexList &selection,
                           const ContactData *target);
+    // The same for a group remembered when the menu was made (RememberNode and
+    // generation()): an open menu waits in the event loop, where the tree may be
+    // rebuilt.
+    void MoveToGroupClick(QObject *owner, const QModelIndexList &selection, const NodeRef &target,
+                          quint64 generation);
 
     // After a node joined the tree: its group's ticks, and the group opens when the
     // user keeps no open groups or keeps this one.

@@ -154,10 +154,14 @@ void TestFormMain::ordinaryAccount()
              m_sandbox.webUrl().toString() + QStringLiteral("/countries.html"));
     QVERIFY(!window.findChild<QLabel *>(QStringLiteral("Label2"))->isHidden());
     QVERIFY(!window.findChild<QWidget *>(QStringLiteral("Panel2"))->isHidden());
-    QCOMPARE(window.bannerArea()->bannerClickUrl(), window.bannerArea()->defaultClickUrl());
-    QVERIFY(window.findChild<GIFControl *>(QStringLiteral("ImageBanner"))
-                ->toolTip()
-                .endsWith(QLatin1Char('\n') + window.bannerArea()->defaultClickUrl()));
+    // (With the address book read again at every wait, the window's first command
+    // takes long enough for the first banner to arrive meanwhile.)
+    if (!m_client->worldMover) {
+        QCOMPARE(window.bannerArea()->bannerClickUrl(), window.bannerArea()->defaultClickUrl());
+        QVERIFY(window.findChild<GIFControl *>(QStringLiteral("ImageBanner"))
+                    ->toolTip()
+                    .endsWith(QLatin1Char('\n') + window.bannerArea()->defaultClickUrl()));
+    }
     QCOMPARE(m_client->session.AccountExtData.incomingAll, true); // the demo account's
 }
 

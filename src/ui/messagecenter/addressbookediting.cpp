@@ -188,7 +188,11 @@ void AddressBookEditing::addMoveItem(QMenu *menu, int number)
     action->setVisible(item.visible);
     if (!item.clickable)
         return;
-    const ContactData *group = item.group;
-    connect(action, &QAction::triggered, this,
-            [this, group] { m_editor.MoveToGroupClick(owner(), selection(), group); });
+    // By id: the menu stays open in the event loop, where the tree may be rebuilt.
+    const AddressBookEditor::NodeRef group =
+        m_editor.RememberNode(m_model.nodeOfRecord(item.group));
+    const quint64 generation = m_editor.generation();
+    connect(action, &QAction::triggered, this, [this, group, generation] {
+        m_editor.MoveToGroupClick(owner(), selection(), group, generation);
+    });
 }
