@@ -10,6 +10,7 @@
 #include "protocol/messagetexts.h"
 #include "signin/signinflow.h"
 #include "signin/signinwindowhost.h"
+#include "support/recordingsigninhost.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -209,39 +210,6 @@ void TestReplyScheduler::tickInsideAFlowRunsOnceWhenItEnds()
 
 namespace {
 
-// The sign-in window of a re-sign-in: while it shows, the reply timer fires; then
-// the person signs in again. Afterwards the page rebuilds its tree.
-class TickingSignInHost : public SignInWindowHost
-{
-public:
-    TickingSignInHost(SignedInClient &client, ReplyScheduler &scheduler)
-        : m_client(client), m_scheduler(scheduler)
-    {
-    }
-    int ShowSignInWindow() override
-    {
-        m_scheduler.Timer2Timer();
-        builtWhileShown = m_client.contactTree->isBuilt();
-        const QString result = m_client.signInAsDemo(&m_client.window);
-        builtWhileShown = builtWhileShown || m_client.contactTree->isBuilt();
-        repliesAskedWhileShown = m_client.sandbox.requests(QStringLiteral("get_replies")).size();
-        return result == QStringLiteral("E_OK") ? OK : Cancel;
-    }
-    void SetSignInCaption(const QString &) override {}
-    void SetMainCaptionToTitle() override {}
-    void RestoreMainCaption() override {}
-    void RefreshAfterSignIn() override { m_client.contactTree->RebuildTree(); }
-    void FillFromSettings() override {}
-    void CloseMainWindow() override {}
-
-    bool builtWhileShown = false;
-    qsizetype repliesAskedWhileShown = -1;
-
-private:
-    SignedInClient &m_client;
-    ReplyScheduler &m_scheduler;
-};
-
 // Every contact node of the tree names a record that ContactList holds.
 bool treeShowsListedRecords(const ContactTreeModel &model, const Session &session)
 {
@@ -270,7 +238,21 @@ void TestReplyScheduler::tickDuringAReSignInWaitsForItsEnd()
     QVERIFY(m_client->sandbox.queueReply(QString::fromLatin1(SandboxFixture::demoLogin), stranger,
                                          QStringLiteral("from elsewhere")) > 0);
     m_client->contactTree->RebuildTree();
-    TickingSignInHost host(*m_client, scheduler());
+    // While the sign-in window shows, the reply timer fires; then the person signs in
+    // again, and the page rebuilds its tree.
+    RecordingSignInHost host(m_client->session, *m_client->settings);
+    bool builtWhileShown = false;
+    qsizetype repliesAskedWhileShown = -1;
+    host.onShow = [&] {
+        scheduler().Timer2Timer();
+        builtWhileShown = m_client->contactTree->isBuilt();
+        const QString result = m_client->signInAsDemo(&m_client->window);
+        builtWhileShown = builtWhileShown || m_client->contactTree->isBuilt();
+        repliesAskedWhileShown = m_client->sandbox.requests(QStringLiteral("get_replies")).size();
+        return result == QStringLiteral("E_OK") ? int(SignInWindowHost::OK)
+                                                : int(SignInWindowHost::Cancel);
+    };
+    host.onRefresh = [&] { m_client->contactTree->RebuildTree(); };
     m_client->signIn->setHost(&host);
 
     QCOMPARE(m_client->signIn->RunSignInWindow(true), int(SignInWindowHost::OK));
@@ -278,8 +260,8 @@ void TestReplyScheduler::tickDuringAReSignInWaitsForItsEnd()
 
     // Only the sign-in's own "get_replies" (all replies) went out meanwhile, and the
     // tree stayed empty until the sign-in was over.
-    QCOMPARE(host.repliesAskedWhileShown, 1);
-    QVERIFY(!host.builtWhileShown);
+    QCOMPARE(repliesAskedWhileShown, 1);
+    QVERIFY(!builtWhileShown);
     QVERIFY(treeShowsListedRecords(*m_client->contactTree, m_client->session));
     // The held tick runs once afterwards.
     QTRY_COMPARE(getReplies(), 2);

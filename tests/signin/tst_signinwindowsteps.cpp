@@ -7,63 +7,11 @@
 #include "signin/signinwindowhost.h"
 #include "signin/updatecheck.h"
 #include "support/memorypasswordstore.h"
+#include "support/recordingsigninhost.h"
 #include "support/recordinguserfeedback.h"
 
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-// Records what the flow asks of the windows, and when it empties the contact tree;
-// the sign-in window "signs in" by choosing a user, or is cancelled.
-class RecordingHost : public SignInWindowHost
-{
-public:
-    RecordingHost(Session &session, OvikSettings &settings)
-        : m_session(session), m_settings(settings)
-    {
-    }
-
-    int ShowSignInWindow() override
-    {
-        calls << QStringLiteral("show");
-        listsEmptyWhenShown = m_session.ContactList.isEmpty() && m_session.GroupList.isEmpty() &&
-                              m_session.GroupsByParent.isEmpty() && m_session.CountryList.isEmpty();
-        if (!signInAs.isEmpty())
-            m_settings.SelectUser(signInAs);
-        return signInAs.isEmpty() ? Cancel : OK;
-    }
-    void SetSignInCaption(const QString &caption) override
-    {
-        calls << QStringLiteral("signin caption:") + caption;
-    }
-    void SetMainCaptionToTitle() override { calls << QStringLiteral("main title"); }
-    void RestoreMainCaption() override { calls << QStringLiteral("main caption"); }
-    void RefreshAfterSignIn() override { calls << QStringLiteral("refresh"); }
-    void FillFromSettings() override { calls << QStringLiteral("fill"); }
-    void CloseMainWindow() override
-    {
-        calls << QStringLiteral("close main:") +
-                     (m_session.ExitRequested ? QStringLiteral("exit") : QStringLiteral("ask"));
-    }
-
-    void watch(ContactTreeModel &model)
-    {
-        QObject::connect(&model, &QAbstractItemModel::modelReset, &m_watcher,
-                         [this] { calls << QStringLiteral("clear tree"); });
-    }
-
-    QStringList calls;
-    QString signInAs;
-    bool listsEmptyWhenShown = false;
-
-private:
-    Session &m_session;
-    OvikSettings &m_settings;
-    QObject m_watcher;
-};
-
-} // namespace
 
 class TestSignInWindowSteps : public QObject
 {
@@ -133,7 +81,7 @@ void TestSignInWindowSteps::steps()
     UpdateCheck updateCheck(session, channel, feedback, QUrl());
     ContactTreeModel contactTree(session, settings);
     SignInFlow flow(session, settings, channel, feedback, history, updateCheck, contactTree);
-    RecordingHost host(session, settings);
+    RecordingSignInHost host(session, settings);
     host.watch(contactTree);
     host.signInAs = user;
     flow.setHost(&host);
