@@ -40,6 +40,11 @@ void WindowFeedback::HideBusy()
     m_progress->HideBusy();
 }
 
+void WindowFeedback::SetBusyCancel(std::function<void()> onCancel)
+{
+    m_progress->SetBusyCancel(std::move(onCancel));
+}
+
 void WindowFeedback::ShowNotice(QObject *owner, const QString &text)
 {
     // Owned by its owner while it shows, but freed here: the owner may go first.

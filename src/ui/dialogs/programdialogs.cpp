@@ -1,9 +1,11 @@
 #include "programdialogs.h"
 
+#include "core/userfeedback.h"
 #include "settings/oviksettings.h"
 #include "ui/dialogs/tformaddcontact.h"
 #include "ui/dialogs/tformchangepassword.h"
 #include "ui/dialogs/tformgroup.h"
+#include "ui/dialogs/tformimportcontacts.h"
 #include "ui/dialogs/tforminternetoptions.h"
 #include "ui/dialogs/tformpresets.h"
 #include "ui/dialogs/tformsavepresets.h"
@@ -90,13 +92,23 @@ QString ProgramDialogs::AskPresetName()
 
 QString ProgramDialogs::chooseContactFile(ContactListFile::Format format, bool save)
 {
-    const bool xml = format == ContactListFile::Format::Xml;
     QPointer<QFileDialog> dialog = new QFileDialog(
         mainWindow(), save ? QCoreApplication::translate("ProgramDialogs", "Export contact list")
                            : QCoreApplication::translate("ProgramDialogs", "Import contact list"));
-    dialog->setNameFilter(xml ? QCoreApplication::translate("ProgramDialogs", "XML Files (*.xml)")
-                              : QCoreApplication::translate("ProgramDialogs", "CSV Files (*.csv)"));
-    dialog->setDefaultSuffix(xml ? QStringLiteral("xml") : QStringLiteral("csv"));
+    switch (format) {
+    case ContactListFile::Format::Xml:
+        dialog->setNameFilter(QCoreApplication::translate("ProgramDialogs", "XML Files (*.xml)"));
+        dialog->setDefaultSuffix(QStringLiteral("xml"));
+        break;
+    case ContactListFile::Format::Csv:
+        dialog->setNameFilter(QCoreApplication::translate("ProgramDialogs", "CSV Files (*.csv)"));
+        dialog->setDefaultSuffix(QStringLiteral("csv"));
+        break;
+    case ContactListFile::Format::VCard:
+        dialog->setNameFilter(QCoreApplication::translate("ProgramDialogs", "vCard Files (*.vcf)"));
+        dialog->setDefaultSuffix(QStringLiteral("vcf"));
+        break;
+    }
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const bool accepted = dialog->exec() == QDialog::Accepted;
@@ -127,4 +139,17 @@ void ProgramDialogs::ShowFileError(QObject *owner, const QString &caption, const
                         widget ? widget->window() : mainWindow());
     box->exec();
     delete box;
+}
+
+bool ProgramDialogs::PreviewImport(QObject *owner, ContactImportPreview &preview,
+                                   const QString &targetGroup)
+{
+    auto *widget = qobject_cast<QWidget *>(owner);
+    return TFormImportContacts::ExecutePreview(widget ? widget->window() : mainWindow(), preview,
+                                               targetGroup);
+}
+
+void ProgramDialogs::ShowImportResult(QObject *owner, const QString &text)
+{
+    m_feedback.ShowNotice(owner, text);
 }
