@@ -33,8 +33,7 @@ ContactFileText::Encoding ContactFileText::detect(QByteArrayView bytes)
 QString ContactFileText::decode(QByteArrayView bytes, const CodePage &codePage)
 {
     switch (detect(bytes)) {
-    case Encoding::Utf8Bom:
-        return QString::fromUtf8(bytes.sliced(3));
+    case Encoding::Utf8Bom: return QString::fromUtf8(bytes.sliced(3));
     case Encoding::Utf16LeBom: {
         QStringDecoder decoder(QStringDecoder::Utf16LE);
         return decoder.decode(bytes.sliced(2));
@@ -43,10 +42,8 @@ QString ContactFileText::decode(QByteArrayView bytes, const CodePage &codePage)
         QStringDecoder decoder(QStringDecoder::Utf16BE);
         return decoder.decode(bytes.sliced(2));
     }
-    case Encoding::Utf8:
-        return QString::fromUtf8(bytes);
-    case Encoding::CodePage:
-        break;
+    case Encoding::Utf8: return QString::fromUtf8(bytes);
+    case Encoding::CodePage: break;
     }
     return codePage.decode(bytes);
 }

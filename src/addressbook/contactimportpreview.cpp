@@ -24,8 +24,7 @@ QString comparable(const QString &phone)
 } // namespace
 
 ContactImportPreview::ContactImportPreview(const Session &session, ContactListFile::Format format,
-                                           ContactListFile::ReadResult read,
-                                           const QLocale &locale)
+                                           ContactListFile::ReadResult read, const QLocale &locale)
     : m_format(format), m_read(std::move(read))
 {
     m_countries.reserve(session.CountryList.size());
@@ -194,18 +193,10 @@ void ContactImportPreview::applyChoices()
 {
     for (Row &row : m_rows) {
         switch (row.note) {
-        case Note::None:
-            row.included = true;
-            break;
-        case Note::Duplicate:
-            row.included = m_importDuplicates;
-            break;
-        case Note::NotValid:
-            row.included = m_importInvalid;
-            break;
-        case Note::NoPhone:
-            row.included = false;
-            break;
+        case Note::None: row.included = true; break;
+        case Note::Duplicate: row.included = m_importDuplicates; break;
+        case Note::NotValid: row.included = m_importInvalid; break;
+        case Note::NoPhone: row.included = false; break;
         }
     }
 }

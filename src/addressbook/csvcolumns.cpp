@@ -41,8 +41,7 @@ CsvColumns CsvColumns::fromHeader(const QStringList &header)
 {
     CsvColumns columns;
     // "Phone 1 - Value" with its "Phone 1 - Label" or "Phone 1 - Type".
-    static const QRegularExpression numbered(
-        QStringLiteral("^phone (\\d+) - (value|label|type)$"));
+    static const QRegularExpression numbered(QStringLiteral("^phone (\\d+) - (value|label|type)$"));
     QList<int> valueNumbers;
     QList<int> valueColumns;
     QList<int> labelNumbers;
@@ -79,8 +78,8 @@ CsvColumns CsvColumns::fromHeader(const QStringList &header)
                 columns.m_otherPhones << i;
             else
                 known = false;
-        } else if (oneOf(name, {"country", "country code", "country/region",
-                                "home country/region", "address 1 - country"})) {
+        } else if (oneOf(name, {"country", "country code", "country/region", "home country/region",
+                                "address 1 - country"})) {
             if (columns.m_country == None)
                 columns.m_country = i;
         } else if (name == QLatin1String("block")) {

@@ -31,8 +31,7 @@ PhoneNumbers::Parsed PhoneNumbers::parse(const QString &text, const QString &def
     util.GetNationalSignificantNumber(number, &national);
     parsed.national = QString::fromStdString(national);
     parsed.callingCode = QString::number(number.country_code());
-    parsed.international =
-        number.country_code_source() != PhoneNumber::FROM_DEFAULT_COUNTRY;
+    parsed.international = number.country_code_source() != PhoneNumber::FROM_DEFAULT_COUNTRY;
     std::string region;
     util.GetRegionCodeForNumber(number, &region);
     if (region == "ZZ" || region.empty())

@@ -12,7 +12,7 @@ constexpr qsizetype foldAt = 75;
 
 struct Property {
     QByteArray group;
-    QByteArray name; // upper case
+    QByteArray name;          // upper case
     QList<QByteArray> params; // upper case, as written ("TYPE=CELL", "CELL", "PREF=1")
     QByteArray value;
 };
@@ -39,7 +39,8 @@ QList<QByteArray> unfoldedLines(const QByteArray &bytes)
         const QByteArray line = bytes.mid(start, end - start);
         if (softBreak && !lines.isEmpty()) {
             lines.last() += line;
-        } else if (!lines.isEmpty() && !line.isEmpty() && (line.at(0) == ' ' || line.at(0) == '\t')) {
+        } else if (!lines.isEmpty() && !line.isEmpty() &&
+                   (line.at(0) == ' ' || line.at(0) == '\t')) {
             lines.last() += line.mid(1);
         } else {
             lines.append(line);
@@ -50,9 +51,9 @@ QList<QByteArray> unfoldedLines(const QByteArray &bytes)
             lines.last().chop(1);
         if (end >= bytes.size())
             break;
-        start = end + (bytes.at(end) == '\r' && end + 1 < bytes.size() && bytes.at(end + 1) == '\n'
-                           ? 2
-                           : 1);
+        start =
+            end +
+            (bytes.at(end) == '\r' && end + 1 < bytes.size() && bytes.at(end + 1) == '\n' ? 2 : 1);
     }
     return lines;
 }
@@ -281,8 +282,8 @@ QByteArray VCardFile::Write(const QList<ContactListEntry> &entries)
         const qsizetype space = name.lastIndexOf(QLatin1Char(' '));
         const QString family = space < 0 ? name : name.mid(space + 1);
         const QString given = space < 0 ? QString() : name.first(space);
-        appendFolded(out, QStringLiteral("N:") + Escape(family) + QLatin1Char(';') +
-                              Escape(given) + QStringLiteral(";;;"));
+        appendFolded(out, QStringLiteral("N:") + Escape(family) + QLatin1Char(';') + Escape(given) +
+                              QStringLiteral(";;;"));
         appendFolded(out, QStringLiteral("TEL;TYPE=CELL:") + Escape(entry.phone));
         out += "END:VCARD\r\n";
     }
@@ -334,11 +335,11 @@ ContactListFile::ReadResult VCardFile::Read(const QByteArray &bytes, const CodeP
             inCard = false;
             ++cards;
             for (Phone &phone : phones)
-                phone.mobile = phone.mobile || (!phone.group.isEmpty() &&
-                                                mobileGroups.contains(phone.group));
+                phone.mobile =
+                    phone.mobile || (!phone.group.isEmpty() && mobileGroups.contains(phone.group));
             ContactListEntry entry;
-            entry.name = !CsvTable::trim(fn).isEmpty() ? CsvTable::trim(fn).toString()
-                                                       : nameFromN(n);
+            entry.name =
+                !CsvTable::trim(fn).isEmpty() ? CsvTable::trim(fn).toString() : nameFromN(n);
             entry.phone = choosePhone(phones);
             if (entry.phone.isEmpty())
                 ++read.withoutPhone;
@@ -357,8 +358,8 @@ ContactListFile::ReadResult VCardFile::Read(const QByteArray &bytes, const CodeP
             phone.number = phoneOf(unescaped(textOf(property, codePage)));
             phone.group = property.group;
             for (const QByteArray &type : typesOf(property)) {
-                phone.mobile = phone.mobile || type == "CELL" || type == "MOBILE" ||
-                               type == "IPHONE";
+                phone.mobile =
+                    phone.mobile || type == "CELL" || type == "MOBILE" || type == "IPHONE";
                 phone.preferred = phone.preferred || type == "PREF";
             }
             phone.preferred = phone.preferred || !paramValue(property, "PREF").isEmpty();

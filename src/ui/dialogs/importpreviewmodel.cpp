@@ -39,8 +39,7 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
-    case NameColumn:
-        return row.name;
+    case NameColumn: return row.name;
     case PhoneColumn: {
         if (row.note == Note::NoPhone)
             return QString();
@@ -51,18 +50,13 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
     }
     case NoteColumn:
         switch (row.note) {
-        case Note::None:
-            return QString();
-        case Note::Duplicate:
-            return tr("duplicate");
-        case Note::NotValid:
-            return tr("not a valid number");
-        case Note::NoPhone:
-            return tr("no phone");
+        case Note::None: return QString();
+        case Note::Duplicate: return tr("duplicate");
+        case Note::NotValid: return tr("not a valid number");
+        case Note::NoPhone: return tr("no phone");
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return {};
 }
@@ -91,13 +85,9 @@ QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case NameColumn:
-        return tr("Name");
-    case PhoneColumn:
-        return tr("Phone");
-    case NoteColumn:
-        return tr("Note");
-    default:
-        return {};
+    case NameColumn: return tr("Name");
+    case PhoneColumn: return tr("Phone");
+    case NoteColumn: return tr("Note");
+    default: return {};
     }
 }

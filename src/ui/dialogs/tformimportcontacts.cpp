@@ -26,8 +26,8 @@ QString english(qsizetype n)
 
 TFormImportContacts::TFormImportContacts(ContactImportPreview &preview, const QString &targetGroup,
                                          QWidget *parent)
-    : OvikDialog(parent, QStringLiteral("FormImportContacts"), clientSize, 6),
-      m_preview(preview), m_model(new ImportPreviewModel(preview, this))
+    : OvikDialog(parent, QStringLiteral("FormImportContacts"), clientSize, 6), m_preview(preview),
+      m_model(new ImportPreviewModel(preview, this))
 {
     setWindowTitle(tr("Import contacts"));
     addLabel(tr("Into group:"), QPoint(8, 90), QStringLiteral("LabelGroup"));
@@ -183,10 +183,10 @@ void TFormImportContacts::updateCounts()
     if (!notes.isEmpty())
         text += QLatin1Char(' ') + notes.join(QStringLiteral(", ")) + QLatin1Char('.');
     m_counts->setText(text);
-    m_duplicates->setText(tr("Import duplicates as well (%1)")
-                              .arg(english(m_preview.count(Note::Duplicate))));
-    m_invalid->setText(tr("Import numbers that are not valid (%1)")
-                           .arg(english(m_preview.count(Note::NotValid))));
+    m_duplicates->setText(
+        tr("Import duplicates as well (%1)").arg(english(m_preview.count(Note::Duplicate))));
+    m_invalid->setText(
+        tr("Import numbers that are not valid (%1)").arg(english(m_preview.count(Note::NotValid))));
     m_duplicates->setEnabled(m_preview.count(Note::Duplicate) > 0);
     m_invalid->setEnabled(m_preview.count(Note::NotValid) > 0);
     m_import->setEnabled(included > 0);
