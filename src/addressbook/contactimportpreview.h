@@ -81,8 +81,9 @@ public:
 
     int count(Note note) const;
     int includedCount() const;
-    // Cards of a vCard file left out for want of a phone.
-    int withoutPhone() const { return m_read.withoutPhone; }
+    // Cards of a vCard file left out for want of a phone (a spreadsheet's such rows
+    // are rows of the preview, noted NoPhone).
+    int withoutPhone() const { return m_read.mapped ? 0 : m_read.withoutPhone; }
 
     // The rows that go, in file order.
     QList<Row> toImport() const;

@@ -256,9 +256,9 @@ void ContactListTransfer::Import(QObject *owner, ContactListFile::Format format,
     if (!m_dialogs->PreviewImport(owner, preview, group))
         return;
     const QList<ContactImportPreview::Row> rows = preview.toImport();
-    if (rows.isEmpty())
-        return;
-    Appended appended = appendRows(owner, rows, target, generation);
+    Appended appended;
+    if (!rows.isEmpty())
+        appended = appendRows(owner, rows, target, generation);
     Outcome &outcome = appended.outcome;
     for (const ContactImportPreview::Row &row : preview.rows()) {
         if (row.included)
@@ -269,6 +269,7 @@ void ContactListTransfer::Import(QObject *owner, ContactListFile::Format format,
     }
     outcome.withoutPhone += preview.withoutPhone();
     outcome.group = group;
+    // After a failure the notice has said it all, and a new sign-in has run.
     if (!appended.failure.isEmpty())
         return;
     showAdded(target, generation, appended.ids);

@@ -104,8 +104,7 @@ void TestContactImport::ownCsvMends_data()
         << Entries{entry("Anna\r\nBerg", "NO", "41234567"),
                    entry("Tom\nand Jerry", "US", "2025550123", true)};
     QTest::newRow("quote left open takes one line only")
-        << QByteArray("Bob \"the,US,2025550123,0\nAnn,NO,41234567,0\n")
-        << Entries{};
+        << QByteArray("Bob \"the,US,2025550123,0\nAnn,NO,41234567,0\n") << Entries{};
 }
 
 void TestContactImport::ownCsvMends()
@@ -136,9 +135,15 @@ void TestContactImport::ownFilesRoundTrip()
 {
     QFETCH(bool, xml);
     // Line breaks of every kind, tabs and other control characters inside names.
-    Entries entries{entry("Anna\r\nBerg", "NO", "41234567"), entry("Tom\nJerry", "US", "1"),
-                    entry("Old\rMac", "GB", "2"), entry("Tab\there", "DE", "3", true),
-                    entry("Bell\x07" "and\x01" "more", "NO", "4"), entry("\tLeading", "NO", "5")};
+    Entries entries{entry("Anna\r\nBerg", "NO", "41234567"),
+                    entry("Tom\nJerry", "US", "1"),
+                    entry("Old\rMac", "GB", "2"),
+                    entry("Tab\there", "DE", "3", true),
+                    entry("Bell\x07"
+                          "and\x01"
+                          "more",
+                          "NO", "4"),
+                    entry("\tLeading", "NO", "5")};
     const CodePage codePage(1252);
     const ContactListFile::ReadResult read =
         xml ? ContactListFile::ReadXml(ContactListFile::WriteXml(entries))
@@ -235,9 +240,10 @@ void TestContactImport::vcardRead_data()
                    entry("Anna Berg", "", "41234567")}
         << 1;
     QTest::newRow("4.0 uri and pref parameter")
-        << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\nTEL;VALUE=uri;TYPE=home:"
-                      "tel:+47-22-12-34-56\r\nTEL;VALUE=uri;PREF=1;TYPE=\"voice\":tel:+47-41-23-45-67;"
-                      "ext=1\r\nEND:VCARD\r\n")
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\nTEL;VALUE=uri;TYPE=home:"
+               "tel:+47-22-12-34-56\r\nTEL;VALUE=uri;PREF=1;TYPE=\"voice\":tel:+47-41-23-45-67;"
+               "ext=1\r\nEND:VCARD\r\n")
         << Entries{entry("Ann", "", "+47-41-23-45-67")} << 0;
     QTest::newRow("Apple grouped label")
         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nitem1.TEL:+4722123456\r\n"
@@ -287,18 +293,34 @@ void TestContactImport::phoneNumbers_data()
     QTest::addColumn<bool>("international");
     QTest::addColumn<bool>("possible");
 
-    QTest::newRow("plus") << "+47 412 34 567" << "US" << "41234567" << "NO" << true << true;
-    QTest::newRow("00 prefix from GB") << "0047 41234567" << "GB" << "41234567" << "NO" << true
-                                       << true;
-    QTest::newRow("trunk zero dropped") << "07400 123456" << "GB" << "7400123456" << "GB" << false
-                                        << true;
-    QTest::newRow("spreadsheet exponent") << "4.712E+10" << "NO" << "4.712E+10" << "" << false
-                                          << false;
-    QTest::newRow("too short") << "4712" << "NO" << "4712" << "NO" << false << false;
-    QTest::newRow("US punctuation") << "(202) 555-0123" << "US" << "2025550123" << "US" << false
-                                    << true;
-    QTest::newRow("+1 elsewhere") << "+1 242 357 1234" << "NO" << "2423571234" << "BS" << true
-                                  << true;
+    QTest::newRow("plus") << "+47 412 34 567"
+                          << "US"
+                          << "41234567"
+                          << "NO" << true << true;
+    QTest::newRow("00 prefix from GB") << "0047 41234567"
+                                       << "GB"
+                                       << "41234567"
+                                       << "NO" << true << true;
+    QTest::newRow("trunk zero dropped") << "07400 123456"
+                                        << "GB"
+                                        << "7400123456"
+                                        << "GB" << false << true;
+    QTest::newRow("spreadsheet exponent") << "4.712E+10"
+                                          << "NO"
+                                          << "4.712E+10"
+                                          << "" << false << false;
+    QTest::newRow("too short") << "4712"
+                               << "NO"
+                               << "4712"
+                               << "NO" << false << false;
+    QTest::newRow("US punctuation") << "(202) 555-0123"
+                                    << "US"
+                                    << "2025550123"
+                                    << "US" << false << true;
+    QTest::newRow("+1 elsewhere") << "+1 242 357 1234"
+                                  << "NO"
+                                  << "2423571234"
+                                  << "BS" << true << true;
 }
 
 void TestContactImport::phoneNumbers()
@@ -329,15 +351,15 @@ void TestContactImport::previewRows()
     existing->country = session.CountryList.find(QStringLiteral("47"));
     session.ContactList.append(QStringLiteral("5"), existing.release());
 
-    ContactListFile::ReadResult read = ContactListFile::ReadCsv(
-        "Name,Mobile,Country\n"
-        "Dup,+47 412 34 567,\n"      // already in the book
-        "Uk,07400 123456,United Kingdom\n" // trunk zero, country by name
-        "Bad,4.712E+10,\n"           // no number
-        "Us,+1 202 555 0123,NO\n"    // the prefix wins over the column
-        "Again,07400123456,gb\n"     // earlier in the file
-        "Nophone,,\n",
-        CodePage(1252));
+    ContactListFile::ReadResult read =
+        ContactListFile::ReadCsv("Name,Mobile,Country\n"
+                                 "Dup,+47 412 34 567,\n"            // already in the book
+                                 "Uk,07400 123456,United Kingdom\n" // trunk zero, country by name
+                                 "Bad,4.712E+10,\n"                 // no number
+                                 "Us,+1 202 555 0123,NO\n" // the prefix wins over the column
+                                 "Again,07400123456,gb\n"  // earlier in the file
+                                 "Nophone,,\n",
+                                 CodePage(1252));
     ContactImportPreview preview(session, ContactListFile::Format::Csv, read,
                                  QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(preview.defaultCountry(), QStringLiteral("NO")); // most of the book's contacts
@@ -388,17 +410,17 @@ void TestContactImport::defaultCountry()
 {
     Session session;
     ReadCountries(session, countryLines);
-    QCOMPARE(ContactImportPreview::DefaultCountryFor(session, QLocale(QLocale::German,
-                                                                      QLocale::Germany)),
+    QCOMPARE(ContactImportPreview::DefaultCountryFor(session,
+                                                     QLocale(QLocale::German, QLocale::Germany)),
              QStringLiteral("DE"));
-    QCOMPARE(ContactImportPreview::DefaultCountryFor(session, QLocale(QLocale::French,
-                                                                      QLocale::France)),
-             QStringLiteral("US"));
+    QCOMPARE(
+        ContactImportPreview::DefaultCountryFor(session, QLocale(QLocale::French, QLocale::France)),
+        QStringLiteral("US"));
     Session none;
     ReadCountries(none, {QStringLiteral("47\tNO\tNorway\t47")});
-    QCOMPARE(ContactImportPreview::DefaultCountryFor(none, QLocale(QLocale::French,
-                                                                   QLocale::France)),
-             QStringLiteral("NO"));
+    QCOMPARE(
+        ContactImportPreview::DefaultCountryFor(none, QLocale(QLocale::French, QLocale::France)),
+        QStringLiteral("NO"));
 }
 
 QTEST_GUILESS_MAIN(TestContactImport)

@@ -91,9 +91,10 @@ void TestFormImportContacts::returnImportsEscapeCancels()
 {
     QFETCH(int, key);
     QFETCH(bool, imported);
-    ContactImportPreview preview(*m_session, ContactListFile::Format::Xml,
-                                 ContactListFile::ReadXml("<c><contact name=\"A\" phone=\"41234567\""
-                                                          " country=\"NO\"/></c>"));
+    ContactImportPreview preview(
+        *m_session, ContactListFile::Format::Xml,
+        ContactListFile::ReadXml("<c><contact name=\"A\" phone=\"41234567\""
+                                 " country=\"NO\"/></c>"));
     ModalDriver::onNext<TFormImportContacts>(
         [key](TFormImportContacts *form) { QTest::keyClick(form, Qt::Key(key)); });
     QCOMPARE(TFormImportContacts::ExecutePreview(nullptr, preview, QStringLiteral("Root")),
