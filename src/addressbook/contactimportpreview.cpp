@@ -172,14 +172,18 @@ void ContactImportPreview::rebuild()
         }
         const PhoneNumbers::Parsed parsed =
             PhoneNumbers::parse(entry.phone, country ? country->code : QString());
+        // A number of a country the service does not deliver to cannot go as it is.
+        bool unserved = false;
         if (parsed.international && !parsed.callingCode.isEmpty()) {
             if (const Country *own = byCallingCode(parsed.callingCode, parsed.region))
                 country = own;
+            else
+                unserved = true;
         }
         row.countryId = country ? country->id : 0;
         row.phone = parsed.national.isEmpty() ? entry.phone : parsed.national;
         const QString key = duplicateKey(row.countryId, row.phone);
-        if (!parsed.possible)
+        if (!parsed.possible || unserved)
             row.note = Note::NotValid;
         else if (m_existing.contains(key) || inFile.contains(key))
             row.note = Note::Duplicate;

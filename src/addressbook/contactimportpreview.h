@@ -2,7 +2,8 @@
 // What an import would add, worked out before anything is sent: one row per contact
 // of the file with the phone and country it will be sent with, and why a row is left
 // out (a number already in the address book or earlier in the file, a number that
-// cannot exist, no phone at all). The person changes the default country, the
+// cannot exist or belongs to a country the service does not deliver to, no phone at
+// all). The person changes the default country, the
 // columns of a spreadsheet and which rows go, and then imports.
 //
 // Everything is kept as values (country ids and codes, not records), so the preview

@@ -264,7 +264,7 @@ QString VCardFile::Escape(const QString &text)
             escaped += QLatin1String("\\n");
         } else if (c == QLatin1Char('\n')) {
             escaped += QLatin1String("\\n");
-        } else if (c.unicode() >= 0x20 && c.unicode() != 0x7f) {
+        } else if (c.unicode() >= 0x20) {
             escaped += c;
         }
     }

@@ -351,20 +351,21 @@ void TestContactImport::previewRows()
     existing->country = session.CountryList.find(QStringLiteral("47"));
     session.ContactList.append(QStringLiteral("5"), existing.release());
 
-    ContactListFile::ReadResult read =
-        ContactListFile::ReadCsv("Name,Mobile,Country\n"
-                                 "Dup,+47 412 34 567,\n"            // already in the book
-                                 "Uk,07400 123456,United Kingdom\n" // trunk zero, country by name
-                                 "Bad,4.712E+10,\n"                 // no number
-                                 "Us,+1 202 555 0123,NO\n" // the prefix wins over the column
-                                 "Again,07400123456,gb\n"  // earlier in the file
-                                 "Nophone,,\n",
-                                 CodePage(1252));
+    ContactListFile::ReadResult read = ContactListFile::ReadCsv(
+        "Name,Mobile,Country\n"
+        "Dup,+47 412 34 567,\n"            // already in the book
+        "Uk,07400 123456,United Kingdom\n" // trunk zero, country by name
+        "Bad,4.712E+10,\n"                 // no number
+        "Us,+1 202 555 0123,NO\n"          // the prefix wins over the column
+        "Again,07400123456,gb\n"           // earlier in the file
+        "Nophone,,\n"
+        "France,+33 6 12 34 56 78,\n", // a country the service does not deliver to
+        CodePage(1252));
     ContactImportPreview preview(session, ContactListFile::Format::Csv, read,
                                  QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(preview.defaultCountry(), QStringLiteral("NO")); // most of the book's contacts
     const QList<ContactImportPreview::Row> &rows = preview.rows();
-    QCOMPARE(rows.size(), 6);
+    QCOMPARE(rows.size(), 7);
     QCOMPARE(rows.at(0).note, Note::Duplicate);
     QCOMPARE(rows.at(0).countryId, 47);
     QCOMPARE(rows.at(1).phone, QStringLiteral("7400123456"));
@@ -375,9 +376,10 @@ void TestContactImport::previewRows()
     QCOMPARE(rows.at(3).phone, QStringLiteral("2025550123"));
     QCOMPARE(rows.at(4).note, Note::Duplicate);
     QCOMPARE(rows.at(5).note, Note::NoPhone);
+    QCOMPARE(rows.at(6).note, Note::NotValid);
     QCOMPARE(preview.includedCount(), 2);
     QCOMPARE(preview.count(Note::Duplicate), 2);
-    QCOMPARE(preview.count(Note::NotValid), 1);
+    QCOMPARE(preview.count(Note::NotValid), 2);
 }
 
 void TestContactImport::previewChoices()

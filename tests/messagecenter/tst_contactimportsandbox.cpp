@@ -212,18 +212,17 @@ void TestContactImportSandbox::fixtures_data()
                                  << "Added 2 contacts to Root.";
     QTest::newRow("Excel for Windows, CSV UTF-8")
         << fixture("excel-windows-utf8.csv") << csv << "US"
-        << SentList{{"Zoë Berg", "41234567", norway, true},
-                    {"José Ramos", "2025550123", us, false}}
+        << SentList{{"Zoë Berg", "41234567", norway, true}, {"José Ramos", "2025550123", us, false}}
         << "Added 2 contacts to Root.";
     QTest::newRow("Excel for Windows, semicolons")
         << fixture("excel-windows-semicolon.csv") << csv << "NO"
         << SentList{{"Bjørn Ås", "41234567", norway, false},
                     {"François", "612345678", france, true}}
         << "Added 2 contacts to Root.";
-    QTest::newRow("Excel for Mac") << fixture("excel-mac.csv") << csv << "US"
-                                   << SentList{{"Ann Lee", "2025550123", us, false},
-                                               {"Tom Ray", "7400123456", britain, false}}
-                                   << "Added 2 contacts to Root.";
+    QTest::newRow("Excel for Mac")
+        << fixture("excel-mac.csv") << csv << "US"
+        << SentList{{"Ann Lee", "2025550123", us, false}, {"Tom Ray", "7400123456", britain, false}}
+        << "Added 2 contacts to Root.";
     QTest::newRow("Android") << fixture("android.vcf") << vcf << "NO"
                              << SentList{{"Zoë Berg", "41234567", norway, false},
                                          {"Mum", "91300000", norway, false}}
@@ -345,8 +344,9 @@ void TestContactImportSandbox::cancelStopsAfterTheContactInFlight()
     QCOMPARE(m_client->session.ContactList.size(), 3);
     QVERIFY(!m_client->feedback.busyCancel);
     QVERIFY(!m_client->feedback.busyVisible);
-    QCOMPARE(m_fileDialogs.results,
-             QStringList{QStringLiteral("Stopped: 3 of 6 contacts were added to Root, 3 were not.")});
+    QCOMPARE(
+        m_fileDialogs.results,
+        QStringList{QStringLiteral("Stopped: 3 of 6 contacts were added to Root, 3 were not.")});
 }
 
 void TestContactImportSandbox::collapsedGroupOpensWithTheNewContactsSelected()
@@ -356,10 +356,10 @@ void TestContactImportSandbox::collapsedGroupOpensWithTheNewContactsSelected()
     const QModelIndex family = NodeAt(m_tree->model(), QStringLiteral("Root/Family"));
     m_tree->collapse(family);
     m_tree->selectionModel()->setCurrentIndex(family, QItemSelectionModel::ClearAndSelect);
-    m_fileDialogs.importPath = writeFile(
-        QStringLiteral("family.csv"),
-        "Name,Country,Phone,Block\r\nMum,NO,41234567,0\r\nDad,NO,91300000,0\r\n"
-        "Cat,NO,4.712E+10,0\r\nMum again,NO,+47 412 34 567,0\r\n");
+    m_fileDialogs.importPath =
+        writeFile(QStringLiteral("family.csv"),
+                  "Name,Country,Phone,Block\r\nMum,NO,41234567,0\r\nDad,NO,91300000,0\r\n"
+                  "Cat,NO,4.712E+10,0\r\nMum again,NO,+47 412 34 567,0\r\n");
     trigger(QStringLiteral("PopupMenu2"), QStringLiteral("ImportContactListCSV1"));
     QCOMPARE(m_fileDialogs.results,
              QStringList{QStringLiteral("Added 2 contacts to Family. 1 was already in the address "

@@ -30,6 +30,14 @@ TFormImportContacts::TFormImportContacts(ContactImportPreview &preview, const QS
       m_model(new ImportPreviewModel(preview, this))
 {
     setWindowTitle(tr("Import contacts"));
+    auto *intro = new QLabel(tr("These contacts will be added to the address book. Nothing is "
+                                "sent before you press Import."),
+                             this);
+    intro->setObjectName(QStringLiteral("LabelIntro"));
+    intro->setTextFormat(Qt::PlainText);
+    intro->setWordWrap(true);
+    intro->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    intro->setGeometry(8, 45, 420, 29);
     addLabel(tr("Into group:"), QPoint(8, 90), QStringLiteral("LabelGroup"));
     auto *group = new QLabel(targetGroup, this);
     group->setObjectName(QStringLiteral("LabelGroupName"));
