@@ -46,27 +46,18 @@ TFormImportContacts::TFormImportContacts(ContactImportPreview &preview, const QS
 
     int top = 114;
     if (!m_preview.ownFormat()) {
-        addLabel(tr("Default country:"), QPoint(8, top + 3), QStringLiteral("LabelCountry"));
-        m_country = new QComboBox(this);
-        m_country->setObjectName(QStringLiteral("ComboCountry"));
-        m_country->setGeometry(110, top, 220, 22);
-        LabelBuddy::bind(this, "LabelCountry", m_country);
+        m_country =
+            addChooser(tr("Default country:"), QStringLiteral("Country"), QPoint(8, top), 220);
         fillCountries();
         connect(m_country, &QComboBox::currentIndexChanged, this,
                 &TFormImportContacts::CountryChange);
         top += 28;
     }
     if (m_preview.mapped()) {
-        addLabel(tr("Name column:"), QPoint(8, top + 3), QStringLiteral("LabelNameColumn"));
-        m_nameColumn = new QComboBox(this);
-        m_nameColumn->setObjectName(QStringLiteral("ComboNameColumn"));
-        m_nameColumn->setGeometry(110, top, 160, 22);
-        LabelBuddy::bind(this, "LabelNameColumn", m_nameColumn);
-        addLabel(tr("Phone column:"), QPoint(282, top + 3), QStringLiteral("LabelPhoneColumn"));
-        m_phoneColumn = new QComboBox(this);
-        m_phoneColumn->setObjectName(QStringLiteral("ComboPhoneColumn"));
-        m_phoneColumn->setGeometry(382, top, 170, 22);
-        LabelBuddy::bind(this, "LabelPhoneColumn", m_phoneColumn);
+        m_nameColumn =
+            addChooser(tr("Name column:"), QStringLiteral("NameColumn"), QPoint(8, top), 160);
+        m_phoneColumn =
+            addChooser(tr("Phone column:"), QStringLiteral("PhoneColumn"), QPoint(282, top), 170);
         fillColumns();
         connect(m_nameColumn, &QComboBox::currentIndexChanged, this,
                 &TFormImportContacts::ColumnChange);
@@ -120,6 +111,17 @@ TFormImportContacts::TFormImportContacts(ContactImportPreview &preview, const QS
     cancel->setCancel(true);
     updateCounts();
     m_import->setFocus();
+}
+
+QComboBox *TFormImportContacts::addChooser(const QString &caption, const QString &role,
+                                           const QPoint &at, int width)
+{
+    QLabel *label = addLabel(caption, at + QPoint(0, 3), QStringLiteral("Label") + role);
+    auto *box = new QComboBox(this);
+    box->setObjectName(QStringLiteral("Combo") + role);
+    box->setGeometry(at.x() + 102, at.y(), width, 22);
+    LabelBuddy::bind(label, box);
+    return box;
 }
 
 bool TFormImportContacts::ExecutePreview(QWidget *owner, ContactImportPreview &preview,

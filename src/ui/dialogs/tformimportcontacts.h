@@ -30,6 +30,8 @@ public:
     QTableView *table() const { return m_table; }
 
 private:
+    // A bold label and a drop-down list beside it: "Label<role>", "Combo<role>".
+    QComboBox *addChooser(const QString &caption, const QString &role, const QPoint &at, int width);
     void fillCountries();
     void fillColumns();
     void CountryChange();
