@@ -79,6 +79,7 @@ public:
     void ShowBusy(QObject *, const QString &) override {}
     void SetBusyText(const QString &) override {}
     void HideBusy() override {}
+    void SetBusyCancel(std::function<void()>) override {}
     void ShowNotice(QObject *, const QString &text) override
     {
         std::fprintf(stderr, "bench: notice: %s\n", qPrintable(text));

@@ -153,6 +153,14 @@
         <source>Export contact list CSV</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Import contact list vCard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export contact list vCard</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ContactListFile</name>
@@ -164,37 +172,61 @@
         <source>Line %1 of the file holds fewer than the four fields Name,Country,Phone,Block. No contact was imported.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The file holds no vCard. No contact was imported.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ContactListTransfer</name>
     <message>
-        <source>Export Error</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import Error</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Can not open file for reading</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The file holds no contact with a phone number. No contact was imported.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 %2 of %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Can not write the file: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>
 
 %1 of %2 contacts were added, %3 were not.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped: %1 of %2 contacts were added to %3, %4 were not.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Added 1 contact to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Added %1 contacts to %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 was already in the address book</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 were already in the address book</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 number was not valid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 numbers were not valid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 had no phone number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 had no phone number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not open file for writing</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -445,6 +477,33 @@ move to group.</source>
     </message>
 </context>
 <context>
+    <name>ImportPreviewModel</name>
+    <message>
+        <source>duplicate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a valid number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no phone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>KeychainPasswordStore</name>
     <message>
         <source>The password store did not answer within %1 ms.</source>
@@ -515,6 +574,14 @@ move to group.</source>
     </message>
     <message>
         <source>Clear Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import contact list vCard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export contact list vCard</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -716,6 +783,10 @@ Increase your sms balance.</source>
         <source>CSV Files (*.csv)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>vCard Files (*.vcf)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RecipientPresets</name>
@@ -788,6 +859,10 @@ Increase your sms balance.</source>
         <source>Edit contact</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Not a valid number for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TFormChangePassword</name>
@@ -840,6 +915,81 @@ Increase your sms balance.</source>
     </message>
     <message>
         <source>Edit group</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFormImportContacts</name>
+    <message>
+        <source>Import contacts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These contacts will be added to the address book. Nothing is sent before you press Import.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Into group:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default country:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name column:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Phone column:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import duplicates as well</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import numbers that are not valid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 contact will be added.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 contacts will be added.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 already in the address book</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 not a valid number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 without a phone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import duplicates as well (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import numbers that are not valid (%1)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -987,6 +1137,14 @@ Increase your sms balance.</source>
     <name>TFormProgress</name>
     <message>
         <source>Processing command...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopping...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

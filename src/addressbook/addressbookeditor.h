@@ -46,6 +46,7 @@ public:
     void setDialogs(AddressBookDialogs *dialogs) { m_dialogs = dialogs; }
     // The view; may be null.
     void setHost(AddressBookEditorHost *host) { m_host = host; }
+    AddressBookEditorHost *host() const { return m_host; }
 
     // The notice for the results of an operation's commands, empty when all are
     // "E_OK": the lost session wins over the failed connection. A re-sign-in
@@ -93,6 +94,11 @@ public:
     // not rebuilt since generation, else by its id.
     NodeRef RememberNode(const QModelIndex &node) const { return refOf(node); }
     quint64 generation() const;
+    // The node of a remembered one now, or an invalid index when it has gone.
+    QModelIndex FindNode(const NodeRef &ref, quint64 generation) const
+    {
+        return nodeOf(ref, generation);
+    }
 
     // Creates a new contact on the service in the group remembered as target (at
     // generation) and, on "E_OK", gives it its id and joins it to ContactList and to

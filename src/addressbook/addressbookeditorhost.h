@@ -3,6 +3,7 @@
 // ui implements it, as the selection and what is open are the view's.
 
 #include <QModelIndex>
+#include <QModelIndexList>
 
 class AddressBookEditorHost
 {
@@ -13,4 +14,10 @@ public:
     virtual void ExpandNode(const QModelIndex &node) = 0;
     // Makes the node the one selected and current node, and shows it.
     virtual void SelectNode(const QModelIndex &node) = 0;
+    // Selects these sibling nodes (the first becomes current) and shows the first.
+    virtual void SelectNodes(const QModelIndexList &nodes)
+    {
+        if (!nodes.isEmpty())
+            SelectNode(nodes.constFirst());
+    }
 };

@@ -1,8 +1,12 @@
 #include "addressbook/contactlistfile.h"
 
+#include "addressbook/contactfiletext.h"
+#include "addressbook/csvtable.h"
 #include "core/xmlreader.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +18,46 @@ const QString headerCountry = QStringLiteral("Country");
 QString utf8(const char *text)
 {
     return QString::fromUtf8(text);
+}
+
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+
+// An escaped value as an attribute may hold it: an attribute's tabs and line breaks
+// would come back as blanks unless written as references.
+QString xmlAttribute(const QString &text)
+{
+    QString value = ContactListFile::XmlEscape(text);
+    if (std::none_of(value.cbegin(), value.cend(), isControl))
+        return value;
+    QString written;
+    written.reserve(value.size() + 8);
+    for (const QChar c : std::as_const(value)) {
+        if (c == QLatin1Char('\t'))
+            written += QLatin1String("&#9;");
+        else if (c == QLatin1Char('\n'))
+            written += QLatin1String("&#10;");
+        else if (c == QLatin1Char('\r'))
+            written += QLatin1String("&#13;");
+        else if (c.unicode() >= 0x20)
+            written += c;
+    }
+    return written;
+}
+
+bool isOwnHeader(const QStringList &fields)
+{
+    static const QStringList own{QStringLiteral("name"), QStringLiteral("country"),
+                                 QStringLiteral("phone"), QStringLiteral("block")};
+    if (fields.size() < own.size())
+        return false;
+    for (qsizetype i = 0; i < own.size(); ++i) {
+        if (fields.at(i).compare(own.at(i), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -30,7 +74,8 @@ QString ContactListFile::XmlEscape(const QString &text)
 
 QString ContactListFile::CsvField(const QString &text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')))
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        std::none_of(text.cbegin(), text.cend(), isControl))
         return text;
     QString quoted = text;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -39,44 +84,12 @@ QString ContactListFile::CsvField(const QString &text)
 
 QStringList ContactListFile::SplitCsvLine(const QString &line)
 {
-    if (line.isEmpty())
-        return {};
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c != QLatin1Char('"')) {
-                field += c;
-            } else if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                field += c;
-                ++i;
-            } else {
-                quoted = false;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            fields.append(field);
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields.append(field);
-    return fields;
+    return CsvTable::split(line, QLatin1Char(','));
 }
 
 QString ContactListFile::TrimLine(const QString &line)
 {
-    qsizetype first = 0;
-    qsizetype end = line.size();
-    while (first < end && line.at(first).unicode() <= 0x20)
-        ++first;
-    while (end > first && line.at(end - 1).unicode() <= 0x20)
-        --end;
-    return line.sliced(first, end - first);
+    return CsvTable::trim(line).toString();
 }
 
 QByteArray ContactListFile::WriteXml(const QList<ContactListEntry> &entries)
@@ -85,8 +98,8 @@ QByteArray ContactListFile::WriteXml(const QList<ContactListEntry> &entries)
                    QStringLiteral("<contacts>") + crLf;
     for (const ContactListEntry &entry : entries) {
         text += QStringLiteral(" <contact name=\"%1\" country=\"%2\" phone=\"%3\" block=\"%4\" />")
-                    .arg(XmlEscape(entry.name), XmlEscape(entry.country), XmlEscape(entry.phone),
-                         QString::number(entry.blocked ? 1 : 0)) +
+                    .arg(xmlAttribute(entry.name), xmlAttribute(entry.country),
+                         xmlAttribute(entry.phone), QString::number(entry.blocked ? 1 : 0)) +
                 crLf;
     }
     text += QStringLiteral("</contacts>") + crLf;
@@ -109,8 +122,18 @@ QByteArray ContactListFile::WriteCsv(const QList<ContactListEntry> &entries,
 ContactListFile::ReadResult ContactListFile::ReadXml(const QByteArray &bytes)
 {
     ReadResult read;
-    const int error =
-        ParseTags(bytes, [&read](const char *tagName, bool isEnd, const XMLTagParams *attributes) {
+    // The reader takes UTF-8: a file saved as UTF-16 is turned into it first.
+    const ContactFileText::Encoding encoding = ContactFileText::detect(bytes);
+    QByteArray utf16AsUtf8;
+    if (encoding == ContactFileText::Encoding::Utf16LeBom ||
+        encoding == ContactFileText::Encoding::Utf16BeBom) {
+        utf16AsUtf8 = ContactFileText::decode(bytes, CodePage()).toUtf8();
+        utf16AsUtf8.replace(R"(encoding="UTF-16")", R"(encoding="UTF-8")");
+        utf16AsUtf8.replace(R"(encoding="utf-16")", R"(encoding="UTF-8")");
+    }
+    const QByteArray &document = utf16AsUtf8.isEmpty() ? bytes : utf16AsUtf8;
+    const int error = ParseTags(
+        document, [&read](const char *tagName, bool isEnd, const XMLTagParams *attributes) {
             if (isEnd || qstricmp(tagName, "contact") != 0)
                 return;
             ContactListEntry entry;
@@ -136,26 +159,63 @@ ContactListFile::ReadResult ContactListFile::ReadCsv(const QByteArray &bytes,
                                                      const CodePage &codePage)
 {
     ReadResult read;
-    QStringList lines = codePage.decode(bytes).split(QLatin1Char('\n'));
+    const QString text = ContactFileText::decode(bytes, codePage);
+    QList<CsvTable::Record> records = CsvTable::records(text, CsvTable::detectSeparator(text));
     // Blank lines after the last contact are the end of the file, not a short line.
-    while (!lines.isEmpty() && TrimLine(lines.constLast()).isEmpty())
-        lines.removeLast();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringList fields = SplitCsvLine(TrimLine(lines.at(i)));
+    while (!records.isEmpty() && records.constLast().blank)
+        records.removeLast();
+    if (records.isEmpty())
+        return read;
+
+    const QStringList &first = records.constFirst().fields;
+    if (!isOwnHeader(first)) {
+        CsvColumns columns = CsvColumns::fromHeader(first);
+        if (columns.recognised()) {
+            read.mapped = true;
+            read.header = first;
+            read.columns = columns;
+            read.rows.reserve(records.size() - 1);
+            for (qsizetype i = 1; i < records.size(); ++i) {
+                if (!records.at(i).blank)
+                    read.rows.append(records.at(i).fields);
+            }
+            read.entries = MappedEntries(read.rows, read.columns);
+            read.withoutPhone = int(read.rows.size() - read.entries.size());
+            return read;
+        }
+    }
+
+    read.entries.reserve(records.size());
+    for (const CsvTable::Record &record : std::as_const(records)) {
+        const QStringList &fields = record.fields;
         if (fields.size() < 4) {
             read.entries.clear();
             read.error = QCoreApplication::translate(
                              "ContactListFile", "Line %1 of the file holds fewer than the four "
                                                 "fields Name,Country,Phone,Block. No contact was "
                                                 "imported.")
-                             .arg(i + 1);
+                             .arg(record.line);
             return read;
         }
         ContactListEntry entry{fields.at(0), fields.at(1), fields.at(2),
                                fields.at(3) == QLatin1String("1")};
-        if (entry.phone.isEmpty() || entry.country == headerCountry)
+        if (entry.phone.isEmpty() || entry.country == headerCountry || isOwnHeader(fields))
             continue;
         read.entries.append(entry);
     }
     return read;
+}
+
+QList<ContactListEntry> ContactListFile::MappedEntries(const QList<QStringList> &rows,
+                                                       const CsvColumns &columns)
+{
+    QList<ContactListEntry> entries;
+    entries.reserve(rows.size());
+    for (const QStringList &row : rows) {
+        ContactListEntry entry{columns.name(row), columns.country(row), columns.phone(row),
+                               columns.blocked(row)};
+        if (!entry.phone.isEmpty())
+            entries.append(entry);
+    }
+    return entries;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class UserFeedback
 {
 public:
@@ -17,6 +19,9 @@ public:
     virtual void ShowBusy(QObject *owner, const QString &text) = 0;
     virtual void SetBusyText(const QString &text) = 0;
     virtual void HideBusy() = 0;
+    // Puts a Cancel button on the busy window shown now, until HideBusy or until it is
+    // called again with an empty function; onCancel runs (once) when the person presses it.
+    virtual void SetBusyCancel(std::function<void()> onCancel) = 0;
 
     // A modal notice with an OK button.
     virtual void ShowNotice(QObject *owner, const QString &text) = 0;

@@ -5,7 +5,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -42,8 +44,21 @@ TFormProgress::TFormProgress(QWidget *parent)
     auto *bottom = new PictureStrip(QStringLiteral("strip-bottom"), this);
     bottom->setObjectName(QStringLiteral("ImageBottom"));
     bottom->setFixedHeight(7);
+    m_cancelRow = new QWidget(this);
+    auto *row = new QHBoxLayout(m_cancelRow);
+    row->setContentsMargins(0, 0, 0, 6);
+    m_cancel = new QPushButton(tr("Cancel"), m_cancelRow);
+    m_cancel->setObjectName(QStringLiteral("ButtonCancel"));
+    m_cancel->setCursor(Qt::ArrowCursor);
+    m_cancel->setFixedWidth(75);
+    row->addStretch(1);
+    row->addWidget(m_cancel);
+    row->addStretch(1);
+    m_cancelRow->hide();
+    connect(m_cancel, &QPushButton::clicked, this, &TFormProgress::cancelPressed);
     layout->addWidget(top);
     layout->addWidget(m_panel, 1);
+    layout->addWidget(m_cancelRow);
     layout->addWidget(bottom);
 
     setMinimumWidth(MinimumWidth);
@@ -91,7 +106,33 @@ void TFormProgress::HideBusy()
         m_busyOwner->setEnabled(true);
     m_busyOwner = nullptr;
     m_canClose = true;
+    SetBusyCancel({});
     close();
+}
+
+void TFormProgress::SetBusyCancel(std::function<void()> onCancel)
+{
+    const bool shown = bool(onCancel);
+    m_onCancel = std::move(onCancel);
+    m_cancel->setText(tr("Cancel"));
+    m_cancel->setEnabled(shown);
+    if (shown == m_cancelRow->isVisibleTo(this))
+        return;
+    m_cancelRow->setVisible(shown);
+    const int rowHeight = m_cancel->sizeHint().height() + 6;
+    resize(width(), shown ? 56 + rowHeight : 56);
+}
+
+void TFormProgress::cancelPressed()
+{
+    if (!m_onCancel)
+        return;
+    // Runs once; the contact in flight still lands, so the button says so.
+    const std::function<void()> onCancel = std::move(m_onCancel);
+    m_onCancel = nullptr;
+    m_cancel->setEnabled(false);
+    m_cancel->setText(tr("Stopping..."));
+    onCancel();
 }
 
 void TFormProgress::closeEvent(QCloseEvent *e)

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 
 class TFormProgress : public QWidget
 {
@@ -22,8 +25,13 @@ public:
     void ShowBusy(QWidget *owner, const QString &text);
     // Sets the text and sizes the window to it (also while hidden).
     void SetBusyText(const QString &text);
-    // Enables the owner again and closes; does nothing while hidden.
+    // Enables the owner again and closes; does nothing while hidden. Takes the Cancel
+    // button away.
     void HideBusy();
+    // A Cancel button under the text while onCancel is set; it runs once, on the
+    // first press, and the button then says it is stopping.
+    void SetBusyCancel(std::function<void()> onCancel);
+    QPushButton *cancelButton() const { return m_cancel; }
 
     QWidget *busyOwner() const { return m_busyOwner; }
     bool canClose() const { return m_canClose; }
@@ -38,8 +46,12 @@ protected:
 
 private:
     void centreOverOwner();
+    void cancelPressed();
 
     QLabel *m_panel;
+    QPushButton *m_cancel;
+    QWidget *m_cancelRow;
+    std::function<void()> m_onCancel;
     QPointer<QWidget> m_busyOwner;
     bool m_canClose = true;
 };

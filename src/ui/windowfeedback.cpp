@@ -41,6 +41,11 @@ void WindowFeedback::HideBusy()
     m_progress->HideBusy();
 }
 
+void WindowFeedback::SetBusyCancel(std::function<void()> onCancel)
+{
+    m_progress->SetBusyCancel(std::move(onCancel));
+}
+
 void WindowFeedback::ShowNotice(QObject *owner, const QString &text)
 {
     WaitHook::waiting();

@@ -29,6 +29,7 @@ public:
     void ShowBusy(QObject *owner, const QString &text) override;
     void SetBusyText(const QString &text) override;
     void HideBusy() override;
+    void SetBusyCancel(std::function<void()> onCancel) override;
     void ShowNotice(QObject *owner, const QString &text) override;
     bool AskYesNo(QObject *owner, const QString &caption, const QString &text) override;
     void ShowInformation(QObject *owner, const QString &caption, const QString &text) override;

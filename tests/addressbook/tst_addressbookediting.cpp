@@ -28,6 +28,7 @@ public:
     void ShowBusy(QObject *, const QString &) override {}
     void SetBusyText(const QString &) override {}
     void HideBusy() override {}
+    void SetBusyCancel(std::function<void()>) override {}
     void ShowNotice(QObject *, const QString &) override {}
     bool AskYesNo(QObject *, const QString &, const QString &) override { return false; }
     void ShowInformation(QObject *, const QString &, const QString &) override {}

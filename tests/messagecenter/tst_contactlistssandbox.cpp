@@ -182,7 +182,7 @@ void TestContactListsSandbox::exportThatCannotBeWrittenSaysSo()
 
     QCOMPARE(m_fileDialogs.errors.size(), 1);
     QVERIFY2(m_fileDialogs.errors.first().startsWith(
-                 QStringLiteral("Export Error|Can not write the file: ")),
+                 QStringLiteral("Export Error|Can not open file for writing\n")),
              qPrintable(m_fileDialogs.errors.first()));
     QVERIFY(!QFile::exists(m_fileDialogs.exportPath));
     QFile file(blocker);

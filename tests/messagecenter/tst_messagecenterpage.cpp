@@ -519,8 +519,10 @@ void TestMessageCenterPage::csvItemsArePlusOnlyUntilAPlusAccount()
         return names;
     };
     const QStringList csvItems{
-        QStringLiteral("ExportContactListCSV1"), QStringLiteral("ExportContactListCSV2"),
-        QStringLiteral("ImportContactListCSV1"), QStringLiteral("ImportContactListCSV2")};
+        QStringLiteral("ExportContactListCSV1"),   QStringLiteral("ExportContactListCSV2"),
+        QStringLiteral("ExportContactListVCard1"), QStringLiteral("ExportContactListVCard2"),
+        QStringLiteral("ImportContactListCSV1"),   QStringLiteral("ImportContactListCSV2"),
+        QStringLiteral("ImportContactListVCard1"), QStringLiteral("ImportContactListVCard2")};
     QCOMPARE(marked(), csvItems);
     m_page->SetPlusAccount(true);
     QCOMPARE(marked(), QStringList());

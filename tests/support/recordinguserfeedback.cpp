@@ -23,6 +23,23 @@ void RecordingUserFeedback::HideBusy()
 {
     calls << QStringLiteral("hide");
     busyVisible = false;
+    busyCancel = nullptr;
+}
+
+void RecordingUserFeedback::SetBusyCancel(std::function<void()> onCancel)
+{
+    busyCancel = std::move(onCancel);
+}
+
+bool RecordingUserFeedback::pressCancel()
+{
+    if (!busyCancel)
+        return false;
+    // Once only, as the real button.
+    const std::function<void()> press = std::move(busyCancel);
+    busyCancel = nullptr;
+    press();
+    return true;
 }
 
 void RecordingUserFeedback::ShowNotice(QObject *owner, const QString &text)

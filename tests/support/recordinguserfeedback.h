@@ -15,6 +15,8 @@ public:
     void ShowBusy(QObject *owner, const QString &text) override;
     void SetBusyText(const QString &text) override;
     void HideBusy() override;
+    // Kept in busyCancel, not recorded in calls; pressCancel plays the button.
+    void SetBusyCancel(std::function<void()> onCancel) override;
     void ShowNotice(QObject *owner, const QString &text) override;
     bool AskYesNo(QObject *owner, const QString &caption, const QString &text) override;
     void ShowInformation(QObject *owner, const QString &caption, const QString &text) override;
@@ -29,6 +31,10 @@ public:
     QStringList notices;
     QList<QObject *> noticeOwners;
     bool busyVisible = false;
+    // The Cancel button of the busy window as the flow set it; empty: none.
+    std::function<void()> busyCancel;
+    // Presses the Cancel button when there is one; false when there is none.
+    bool pressCancel();
     // Answers for AskYesNo and ReSignIn; when empty, No and cancel.
     QList<bool> yesNoAnswers;
     QList<bool> reSignInAnswers;

@@ -4,6 +4,7 @@
 #include "ui/tformprogress.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 class TestFormProgress : public QObject
@@ -18,6 +19,7 @@ private slots:
     void ownerDisabledWhileBusy();
     void hideOnHiddenWindowChangesNothing();
     void userCannotCloseWhileBusy();
+    void cancelButtonRunsOnceAndGoesWithTheWindow();
 
 private:
     std::unique_ptr<QWidget> m_owner;
@@ -108,6 +110,35 @@ void TestFormProgress::userCannotCloseWhileBusy()
     QVERIFY(m_busy->isVisible());
     m_busy->HideBusy();
     QVERIFY(!m_busy->isVisible());
+}
+
+void TestFormProgress::cancelButtonRunsOnceAndGoesWithTheWindow()
+{
+    m_busy->ShowBusy(m_owner.get(), QStringLiteral("Appending contacts... 1 of 3"));
+    QPushButton *cancel = m_busy->cancelButton();
+    QVERIFY(!cancel->isVisible());
+    const int plainHeight = m_busy->height();
+    int pressed = 0;
+    m_busy->SetBusyCancel([&pressed] { ++pressed; });
+    QVERIFY(cancel->isVisible());
+    QVERIFY(m_busy->height() > plainHeight);
+    // The owner is disabled, the busy window is not: the button can be pressed.
+    QVERIFY(cancel->isEnabled());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QCOMPARE(pressed, 1);
+    QCOMPARE(cancel->text(), QStringLiteral("Stopping..."));
+    m_busy->HideBusy();
+    QVERIFY(!cancel->isVisibleTo(m_busy.get()));
+    // The next busy text comes without one.
+    m_busy->ShowBusy(m_owner.get(), QStringLiteral("Sending message..."));
+    QVERIFY(!cancel->isVisible());
+    QCOMPARE(m_busy->height(), plainHeight);
+    m_busy->SetBusyCancel([&pressed] { ++pressed; });
+    m_busy->SetBusyCancel({});
+    QVERIFY(!cancel->isVisible());
+    m_busy->HideBusy();
+    QCOMPARE(pressed, 1);
 }
 
 QTEST_MAIN(TestFormProgress)

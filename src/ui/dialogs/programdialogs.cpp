@@ -1,10 +1,12 @@
 #include "programdialogs.h"
 
 #include "core/waithook.h"
+#include "core/userfeedback.h"
 #include "settings/oviksettings.h"
 #include "ui/dialogs/tformaddcontact.h"
 #include "ui/dialogs/tformchangepassword.h"
 #include "ui/dialogs/tformgroup.h"
+#include "ui/dialogs/tformimportcontacts.h"
 #include "ui/dialogs/tforminternetoptions.h"
 #include "ui/dialogs/tformpresets.h"
 #include "ui/dialogs/tformsavepresets.h"
@@ -97,13 +99,23 @@ QString ProgramDialogs::AskPresetName()
 QString ProgramDialogs::chooseContactFile(ContactListFile::Format format, bool save)
 {
     WaitHook::waiting();
-    const bool xml = format == ContactListFile::Format::Xml;
     QPointer<QFileDialog> dialog = new QFileDialog(
         mainWindow(), save ? QCoreApplication::translate("ProgramDialogs", "Export contact list")
                            : QCoreApplication::translate("ProgramDialogs", "Import contact list"));
-    dialog->setNameFilter(xml ? QCoreApplication::translate("ProgramDialogs", "XML Files (*.xml)")
-                              : QCoreApplication::translate("ProgramDialogs", "CSV Files (*.csv)"));
-    dialog->setDefaultSuffix(xml ? QStringLiteral("xml") : QStringLiteral("csv"));
+    switch (format) {
+    case ContactListFile::Format::Xml:
+        dialog->setNameFilter(QCoreApplication::translate("ProgramDialogs", "XML Files (*.xml)"));
+        dialog->setDefaultSuffix(QStringLiteral("xml"));
+        break;
+    case ContactListFile::Format::Csv:
+        dialog->setNameFilter(QCoreApplication::translate("ProgramDialogs", "CSV Files (*.csv)"));
+        dialog->setDefaultSuffix(QStringLiteral("csv"));
+        break;
+    case ContactListFile::Format::VCard:
+        dialog->setNameFilter(QCoreApplication::translate("ProgramDialogs", "vCard Files (*.vcf)"));
+        dialog->setDefaultSuffix(QStringLiteral("vcf"));
+        break;
+    }
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const bool accepted = dialog->exec() == QDialog::Accepted;
@@ -135,4 +147,19 @@ void ProgramDialogs::ShowFileError(QObject *owner, const QString &caption, const
                         widget ? widget->window() : mainWindow());
     box->exec();
     delete box;
+}
+
+bool ProgramDialogs::PreviewImport(QObject *owner, ContactImportPreview &preview,
+                                   const QString &targetGroup)
+{
+    WaitHook::waiting();
+    auto *widget = qobject_cast<QWidget *>(owner);
+    return TFormImportContacts::ExecutePreview(widget ? widget->window() : mainWindow(), preview,
+                                               targetGroup);
+}
+
+void ProgramDialogs::ShowImportResult(QObject *owner, const QString &text)
+{
+    WaitHook::waiting();
+    m_feedback.ShowNotice(owner, text);
 }

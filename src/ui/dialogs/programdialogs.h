@@ -40,6 +40,9 @@ public:
     QString ChooseExportFile(ContactListFile::Format format) override;
     QString ChooseImportFile(ContactListFile::Format format) override;
     void ShowFileError(QObject *owner, const QString &caption, const QString &text) override;
+    bool PreviewImport(QObject *owner, ContactImportPreview &preview,
+                       const QString &targetGroup) override;
+    void ShowImportResult(QObject *owner, const QString &text) override;
     // The password dialog over the main window; true on OK with both passwords as typed.
     bool ExecuteChangePasswordDialog(QString &current, QString &newPassword);
     // The whole password change over the main window, which comes to the front after it.

@@ -1,5 +1,6 @@
 #include "tformaddcontact.h"
 
+#include "addressbook/phonenumbers.h"
 #include "core/contactdata.h"
 #include "core/countrydata.h"
 #include "core/session.h"
@@ -114,6 +115,10 @@ void TFormAddContact::buildPhoneRow()
     m_phone->setGeometry(80, 2, 152, 16);
     m_phone->setToolTip(phoneHint());
     connect(m_phone, &QLineEdit::textChanged, this, &TFormAddContact::PhoneChange);
+    connect(m_phone, &QLineEdit::textChanged, this, &TFormAddContact::PhoneCountryFromNumber);
+    m_phoneNote = addLabel(QString(), QPoint(8, 214), QStringLiteral("LabelPhoneNote"));
+    m_phoneNote->setStyleSheet(QStringLiteral("QLabel { color: #e00000; }"));
+    m_phoneNote->setGeometry(8, 214, 235, 15);
     LabelBuddy::bind(this, "Label3", m_phone);
 }
 
@@ -174,6 +179,42 @@ void TFormAddContact::UpdatePhonePrefix()
 {
     const CountryData *country = m_record ? m_record->country : nullptr;
     m_phoneSuffix->setText(country ? QStringLiteral("+") + country->phonePrefix : QString());
+    UpdatePhoneNote();
+}
+
+void TFormAddContact::PhoneCountryFromNumber()
+{
+    const QString typed = m_phone->text().trimmed();
+    if (!typed.startsWith(QLatin1Char('+')) && !typed.startsWith(QLatin1String("00")))
+        return;
+    const CountryData *current = m_record ? m_record->country : nullptr;
+    const PhoneNumbers::Parsed parsed =
+        PhoneNumbers::parse(typed, current ? current->code : QString());
+    if (!parsed.international || parsed.callingCode.isEmpty())
+        return;
+    const CountryData *chosen = nullptr;
+    for (const auto &entry : m_session.CountryList) {
+        if (entry.record->phonePrefix != parsed.callingCode)
+            continue;
+        if (!chosen || entry.record->code == parsed.region)
+            chosen = entry.record;
+        if (entry.record->code == parsed.region)
+            break;
+    }
+    if (!chosen)
+        return;
+    SelectCountry(chosen);
+    m_phone->setText(parsed.national);
+}
+
+void TFormAddContact::UpdatePhoneNote()
+{
+    const CountryData *country = m_record ? m_record->country : nullptr;
+    const QString typed = m_phone->text().trimmed();
+    // A note, not a refusal: OK stays possible.
+    const bool wrong =
+        country && !typed.isEmpty() && !PhoneNumbers::isValidFor(typed, country->code);
+    m_phoneNote->setText(wrong ? tr("Not a valid number for %1").arg(country->name) : QString());
 }
 
 void TFormAddContact::fillCountryMenu()
@@ -203,6 +244,7 @@ void TFormAddContact::PhoneChange()
 {
     // The name may stay empty; a contact needs a phone.
     m_ok->setEnabled(!m_phone->text().trimmed().isEmpty());
+    UpdatePhoneNote();
 }
 
 bool TFormAddContact::eventFilter(QObject *watched, QEvent *event)

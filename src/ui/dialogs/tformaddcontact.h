@@ -50,6 +50,10 @@ private:
     void buildPhoneRow();
     void fillCountryMenu();
     void PhoneChange();
+    // A number typed with its international prefix chooses its country and keeps the
+    // national number; one not valid for the chosen country gets a red note.
+    void PhoneCountryFromNumber();
+    void UpdatePhoneNote();
 
     const Session &m_session;
     ContactData *m_record = nullptr;
@@ -58,6 +62,7 @@ private:
     QLineEdit *m_name = nullptr;
     QLabel *m_phoneSuffix = nullptr;
     PhoneEdit *m_phone = nullptr;
+    QLabel *m_phoneNote = nullptr;
     QCheckBox *m_block = nullptr;
     JButton *m_ok = nullptr;
     OwnerDrawnMenu *m_countryMenu = nullptr;

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -140,6 +141,33 @@ void AddressBookEditing::SelectNode(const QModelIndex &node)
 {
     m_tree.selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
     m_tree.scrollTo(node);
+}
+
+void AddressBookEditing::SelectNodes(const QModelIndexList &nodes)
+{
+    if (nodes.isEmpty())
+        return;
+    // Siblings: their rows in order make a few ranges, however many nodes there are.
+    QList<int> rows;
+    rows.reserve(nodes.size());
+    for (const QModelIndex &node : nodes)
+        rows << node.row();
+    std::sort(rows.begin(), rows.end());
+    const QModelIndex parent = nodes.constFirst().parent();
+    const QAbstractItemModel *tree = nodes.constFirst().model();
+    QItemSelection selection;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype last = i;
+        while (last + 1 < rows.size() && rows.at(last + 1) <= rows.at(last) + 1)
+            ++last;
+        selection.append(QItemSelectionRange(tree->index(rows.at(i), 0, parent),
+                                             tree->index(rows.at(last), 0, parent)));
+        i = last + 1;
+    }
+    QItemSelectionModel *model = m_tree.selectionModel();
+    model->setCurrentIndex(nodes.constFirst(), QItemSelectionModel::ClearAndSelect);
+    model->select(selection, QItemSelectionModel::Select);
+    m_tree.scrollTo(nodes.constFirst());
 }
 
 // --- the move menu ----------------------------------------------------------------

@@ -38,6 +38,7 @@ public:
     // AddressBookEditorHost.
     void ExpandNode(const QModelIndex &node) override;
     void SelectNode(const QModelIndex &node) override;
+    void SelectNodes(const QModelIndexList &nodes) override;
 
 private:
     QAction *makeAction(const QString &name, const QString &caption, bool enabled);

@@ -41,6 +41,9 @@ ContactListActions::ContactListActions(UiContext &context, ContactTreeModel &mod
     fileAction(QStringLiteral("Export"), tr("Export contact list"), Format::Xml, false);
     fileAction(QStringLiteral("ImportCSV"), tr("Import contact list CSV"), Format::Csv, true);
     fileAction(QStringLiteral("ExportCSV"), tr("Export contact list CSV"), Format::Csv, false);
+    fileAction(QStringLiteral("ImportVCard"), tr("Import contact list vCard"), Format::VCard, true);
+    fileAction(QStringLiteral("ExportVCard"), tr("Export contact list vCard"), Format::VCard,
+               false);
 }
 
 QAction *ContactListActions::makeAction(const QString &name, const QString &caption)
@@ -74,12 +77,14 @@ void ContactListActions::attach(JDropDownButton *presetsButton, QMenu *presetsMe
     bindItem(treeMenu, QStringLiteral("Load2"), m_load);
     bindItem(treeMenu, QStringLiteral("Save2"), m_save);
 
-    const QStringList addItems{QStringLiteral("Importcontactlist1"), QStringLiteral("Export1"),
-                               QStringLiteral("ImportContactListCSV1"),
-                               QStringLiteral("ExportContactListCSV1")};
+    const QStringList addItems{
+        QStringLiteral("Importcontactlist1"),      QStringLiteral("Export1"),
+        QStringLiteral("ImportContactListCSV1"),   QStringLiteral("ExportContactListCSV1"),
+        QStringLiteral("ImportContactListVCard1"), QStringLiteral("ExportContactListVCard1")};
     const QStringList treeItems{
-        QStringLiteral("Appendtocontactlist1"), QStringLiteral("Exportcontactlist1"),
-        QStringLiteral("ImportContactListCSV2"), QStringLiteral("ExportContactListCSV2")};
+        QStringLiteral("Appendtocontactlist1"),    QStringLiteral("Exportcontactlist1"),
+        QStringLiteral("ImportContactListCSV2"),   QStringLiteral("ExportContactListCSV2"),
+        QStringLiteral("ImportContactListVCard2"), QStringLiteral("ExportContactListVCard2")};
     for (qsizetype i = 0; i < m_fileActions.size(); ++i) {
         bindItem(addMenu, addItems.at(i), m_fileActions.at(i));
         bindItem(treeMenu, treeItems.at(i), m_fileActions.at(i));

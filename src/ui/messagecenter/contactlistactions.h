@@ -1,7 +1,7 @@
 #pragma once
 // The recipient presets and the contact list files on the message center page: the
 // Load and Save actions behind the Presets button, its menu and the tree's menu,
-// the eight import and export items (enabled for Plus accounts), and the automatic
+// the twelve import and export items (enabled for Plus accounts), and the automatic
 // last preset. The domain flows do the work; this binds the widgets to them.
 
 #include "addressbook/contactlistfile.h"
@@ -30,9 +30,10 @@ public:
                        AddressBookEditor &editor, QWidget *page);
 
     // Binds the Presets button (whose click loads), its menu (Load1, Save1), the Add
-    // menu (Importcontactlist1, Export1, ImportContactListCSV1, ExportContactListCSV1)
-    // and the tree's menu (Load2, Save2, Appendtocontactlist1, Exportcontactlist1,
-    // ImportContactListCSV2, ExportContactListCSV2).
+    // menu (Importcontactlist1, Export1, ImportContactListCSV1, ExportContactListCSV1,
+    // ImportContactListVCard1, ExportContactListVCard1) and the tree's menu (Load2,
+    // Save2, Appendtocontactlist1, Exportcontactlist1, ImportContactListCSV2,
+    // ExportContactListCSV2, ImportContactListVCard2, ExportContactListVCard2).
     void attach(JDropDownButton *presetsButton, QMenu *presetsMenu, QMenu *addMenu,
                 QMenu *treeMenu);
     // Shows a contact's conversation; the first contact a preset ticks gets it.
@@ -60,6 +61,6 @@ private:
     ContactListTransfer m_transfer;
     QAction *m_load;
     QAction *m_save;
-    // Import XML, export XML, import CSV, export CSV.
+    // Import and export of XML, CSV and vCard.
     QList<QAction *> m_fileActions;
 };

@@ -49,8 +49,9 @@ MessageCenterMenus::MessageCenterMenus(QWidget *owner)
     m_treeMenu->addSeparator();
     addListFileItems(m_treeMenu, m_treeItems, "Appendtocontactlist1", "Exportcontactlist1", '2');
 
-    m_plusOnly = {m_addItems.importCsv, m_addItems.exportCsv, m_treeItems.importCsv,
-                  m_treeItems.exportCsv};
+    m_plusOnly = {m_addItems.importCsv,    m_addItems.exportCsv,   m_addItems.importVCard,
+                  m_addItems.exportVCard,  m_treeItems.importCsv,  m_treeItems.exportCsv,
+                  m_treeItems.importVCard, m_treeItems.exportVCard};
     SetPlusAccount(false);
 }
 
@@ -86,6 +87,10 @@ void MessageCenterMenus::addListFileItems(QMenu *menu, ContactItems &items, cons
                               tr("Import contact list CSV") + csvPadding);
     items.exportCsv = addItem(menu, numbered("ExportContactListCSV", number),
                               tr("Export contact list CSV") + csvPadding);
+    items.importVCard = addItem(menu, numbered("ImportContactListVCard", number),
+                                tr("Import contact list vCard") + csvPadding);
+    items.exportVCard = addItem(menu, numbered("ExportContactListVCard", number),
+                                tr("Export contact list vCard") + csvPadding);
 }
 
 MessageCenterMenus::PresetItems MessageCenterMenus::presetItems(QMenu *menu, char number)

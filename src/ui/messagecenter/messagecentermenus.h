@@ -20,14 +20,16 @@ class MessageCenterMenus
 public:
     // The address-book items the Add menu and the tree's menu both hold.
     struct ContactItems {
-        QAction *addContact = nullptr; // Addnewcontact1/2
-        QAction *addGroup = nullptr;   // Addnewgroup1/2
-        QAction *edit = nullptr;       // Edit1/2
-        QAction *remove = nullptr;     // Delete1/2
-        QAction *importXml = nullptr;  // Importcontactlist1, Appendtocontactlist1
-        QAction *exportXml = nullptr;  // Export1, Exportcontactlist1
-        QAction *importCsv = nullptr;  // ImportContactListCSV1/2
-        QAction *exportCsv = nullptr;  // ExportContactListCSV1/2
+        QAction *addContact = nullptr;  // Addnewcontact1/2
+        QAction *addGroup = nullptr;    // Addnewgroup1/2
+        QAction *edit = nullptr;        // Edit1/2
+        QAction *remove = nullptr;      // Delete1/2
+        QAction *importXml = nullptr;   // Importcontactlist1, Appendtocontactlist1
+        QAction *exportXml = nullptr;   // Export1, Exportcontactlist1
+        QAction *importCsv = nullptr;   // ImportContactListCSV1/2
+        QAction *exportCsv = nullptr;   // ExportContactListCSV1/2
+        QAction *importVCard = nullptr; // ImportContactListVCard1/2
+        QAction *exportVCard = nullptr; // ExportContactListVCard1/2
     };
     // The preset items the Presets menu and the tree's menu both hold.
     struct PresetItems {
@@ -56,7 +58,8 @@ public:
     // The tree menu's "Move to group" submenu (MoveToGroup).
     QMenu *moveToGroup() const { return m_moveToGroup; }
 
-    // The contact-list CSV items are marked "(Plus Only)" unless the account is one.
+    // The contact-list CSV and vCard items are marked "(Plus Only)" unless the
+    // account is one.
     void SetPlusAccount(bool plus);
 
 private:
