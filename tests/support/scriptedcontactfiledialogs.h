@@ -4,8 +4,8 @@
 // and every closing notice of an import.
 
 #include "addressbook/contactfiledialogs.h"
-#include "core/waithook.h"
 #include "addressbook/contactimportpreview.h"
+#include "core/waithook.h"
 
 #include <QStringList>
 

@@ -145,6 +145,11 @@ TFormMain &TestFormMain::makeWindow()
 void TestFormMain::ordinaryAccount()
 {
     TFormMain &window = makeWindow();
+    // Taken before anything lets events run: the first banner's picture arrives from
+    // the event loop, and then it names the banner's own address.
+    const QString clickUrl = window.bannerArea()->bannerClickUrl();
+    const QString bannerTip =
+        window.findChild<GIFControl *>(QStringLiteral("ImageBanner"))->toolTip();
     QVERIFY(!window.plusAccount());
     QCOMPARE(window.windowTitle(), QStringLiteral("OvikClient v1.0.0.0 - @demo"));
     QCOMPARE(window.trayPresence()->trayIcon()->toolTip(), window.windowTitle());
@@ -154,14 +159,8 @@ void TestFormMain::ordinaryAccount()
              m_sandbox.webUrl().toString() + QStringLiteral("/countries.html"));
     QVERIFY(!window.findChild<QLabel *>(QStringLiteral("Label2"))->isHidden());
     QVERIFY(!window.findChild<QWidget *>(QStringLiteral("Panel2"))->isHidden());
-    // (With the address book read again at every wait, the window's first command
-    // takes long enough for the first banner to arrive meanwhile.)
-    if (!m_client->worldMover) {
-        QCOMPARE(window.bannerArea()->bannerClickUrl(), window.bannerArea()->defaultClickUrl());
-        QVERIFY(window.findChild<GIFControl *>(QStringLiteral("ImageBanner"))
-                    ->toolTip()
-                    .endsWith(QLatin1Char('\n') + window.bannerArea()->defaultClickUrl()));
-    }
+    QCOMPARE(clickUrl, window.bannerArea()->defaultClickUrl());
+    QVERIFY(bannerTip.endsWith(QLatin1Char('\n') + window.bannerArea()->defaultClickUrl()));
     QCOMPARE(m_client->session.AccountExtData.incomingAll, true); // the demo account's
 }
 

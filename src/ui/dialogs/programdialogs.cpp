@@ -1,7 +1,7 @@
 #include "programdialogs.h"
 
-#include "core/waithook.h"
 #include "core/userfeedback.h"
+#include "core/waithook.h"
 #include "settings/oviksettings.h"
 #include "ui/dialogs/tformaddcontact.h"
 #include "ui/dialogs/tformchangepassword.h"
