@@ -1,7 +1,10 @@
 #include "core/safefile.h"
 
+#include "core/datafile.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -36,6 +39,16 @@ void makePrivate(QSaveFile &file)
 
 SafeFile::Result SafeFile::write(const QString &path, QByteArrayView bytes, Access access)
 {
+    if (access == Access::Private) {
+        // The data folder's files are never written through a link: QSaveFile would
+        // replace the file the link points to, wherever that is.
+        if (QFileInfo(path).isSymLink())
+            return Result{QStringLiteral("It is a symbolic link, which OvikClient keeps as it is "
+                                         "and does not write through.")};
+        if (DataFile::held(path))
+            return Result{QStringLiteral("It is damaged and could not be moved aside, so "
+                                         "OvikClient keeps it as it is.")};
+    }
     QSaveFile file(path);
     // Unbuffered, so that every write reaches the system here and its error is seen
     // with its reason; a buffered flush loses the reason of a short write.

@@ -1,11 +1,12 @@
 #include "messaging/messagehistory.h"
 
-#include "protocol/answerfields.h"
 #include "addressbook/contactindex.h"
 #include "core/backgroundwork.h"
+#include "core/datafile.h"
 #include "core/privatefolder.h"
 #include "core/safefile.h"
 #include "messaging/historyfile.h"
+#include "protocol/answerfields.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -40,16 +41,14 @@ std::optional<ReplyLine> parseReply(const QString &line)
     return ReplyLine{fields.at(0), ReplyData{*id, fields.at(1), fields.at(2), fields.at(3)}};
 }
 
-// The whole file, or nothing when it cannot be read (as a missing one).
+// The whole file, or nothing when it cannot be read (as a missing one). A link
+// is not followed.
 QByteArray readHistoryFile(const QString &dataFolder, qint32 contactId)
 {
     // Without a data folder the path would land in the file system's root.
     if (dataFolder.isEmpty())
         return {};
-    QFile file(HistoryFilePath(dataFolder, contactId));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return DataFile::read(HistoryFilePath(dataFolder, contactId)).bytes;
 }
 
 } // namespace
@@ -66,6 +65,10 @@ MessageHistory::SaveBatch::~SaveBatch()
 
 MessageHistory::MessageHistory(Session &session, Clock clock)
     : m_session(session), m_clock(std::move(clock)),
+      m_damaged(QCoreApplication::translate("MessageHistory", "a message history"),
+                QCoreApplication::translate(
+                    "MessageHistory", "Other damaged histories found in this run are kept the "
+                                      "same way without a further notice.")),
       m_saveFailure(
           QCoreApplication::translate("MessageHistory", "a message history"),
           QCoreApplication::translate("MessageHistory",
@@ -148,16 +151,36 @@ void MessageHistory::LoadHistory(ContactData &contact)
 
 void MessageHistory::loadMessages(qint32 contactId, MessageList &into) const
 {
-    const QByteArray document = readHistoryFile(m_session.DataFolder, contactId);
-    if (document.isEmpty())
+    // Without a data folder the path would land in the file system's root.
+    if (m_session.DataFolder.isEmpty())
         return;
+    const QString path = HistoryFilePath(m_session.DataFolder, contactId);
+    const DataFile::Contents file = DataFile::read(path);
+    if (file.state == DataFile::Contents::Missing || file.state == DataFile::Contents::NotAFile)
+        return;
+    const QByteArray &document = file.bytes;
     // One entry a line in the written form: the list is sized once.
     into.reserve(into.size() + std::count(document.cbegin(), document.cend(), '\n'));
-    ReadHistoryEntries(document, m_session.codePage, [&](MessageData &&message) {
-        if (message.time == 0)
-            message.time = m_clock();
-        into.append(std::move(message));
-    });
+    QList<MessageData> read;
+    const bool complete =
+        file.state == DataFile::Contents::Read &&
+        ReadHistoryEntries(document, m_session.codePage, [&](MessageData &&message) {
+            if (message.time == 0)
+                message.time = m_clock();
+            read.append(message);
+            into.append(std::move(message));
+        });
+    if (complete)
+        return;
+    // A damaged or unreadable file is never written over: it is moved aside whole,
+    // and what could be read from it becomes the new file at once, so the next run
+    // finds it. When it cannot be moved, it stays as it is and is not written.
+    const QString kept = DataFile::keepAside(path);
+    if (kept.isEmpty())
+        DataFile::hold(path);
+    else if (!read.isEmpty())
+        (void)SafeFile::write(path, FormatHistory(read, m_session.codePage));
+    m_damaged.report(path, kept);
 }
 
 HistoryLoader MessageHistory::historyLoader()

@@ -10,6 +10,7 @@
 
 #include "addressbook/answerreaders.h"
 #include "core/contactdata.h"
+#include "core/damagedfilenotice.h"
 #include "core/replydata.h"
 #include "core/savefailurenotice.h"
 #include "core/session.h"
@@ -78,7 +79,11 @@ public:
     void setReplyAdded(ReplyAdded added) { m_replyAdded = std::move(added); }
     // Where a history that cannot be saved is reported, once per run; none tells
     // nobody.
-    void setFeedback(UserFeedback *feedback) { m_saveFailure.setFeedback(feedback); }
+    void setFeedback(UserFeedback *feedback)
+    {
+        m_saveFailure.setFeedback(feedback);
+        m_damaged.setFeedback(feedback);
+    }
 
     // Adds the entry at the end, keyed by its id, or "-1" for id 0 (sent by the
     // user). A time of 0 means now.
@@ -166,6 +171,8 @@ private:
     // The last file asked about a reply while a batch of replies is filed.
     qint32 m_scannedId = 0;
     QByteArray m_scanned;
+    // A history file found damaged while it was read (see loadMessages).
+    mutable DamagedFileNotice m_damaged;
     SaveFailureNotice m_saveFailure;
     int m_batchDepth = 0;
     QList<const ContactData *> m_pendingSaves;

@@ -367,9 +367,9 @@ void TestOvikSettings::readingRules_data()
     row("syncReplies below zero",
         "<users><user name=\"" + bob + "\">" + param("syncReplies", "-2") + "</user></users>",
         {QStringLiteral("user0.syncReplies")}, {QStringLiteral("-2")});
-    row("not well-formed: what came before stays",
+    row("not well-formed: what comes before and behind the damage is read",
         general(param("sound", "false") + "<oops>") + general(param("width", "800")),
-        {sound, width}, {f, QStringLiteral("600")});
+        {sound, width}, {f, QStringLiteral("800")});
     row("preset outside a user", "<Presets><Preset name=\"" + bob + "\"/></Presets>",
         {QStringLiteral("users")}, {QString()});
 }
