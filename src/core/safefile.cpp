@@ -41,10 +41,11 @@ SafeFile::Result SafeFile::write(const QString &path, QByteArrayView bytes, Acce
 {
     if (access == Access::Private) {
         // The data folder's files are never written through a link: QSaveFile would
-        // replace the file the link points to, wherever that is.
-        if (QFileInfo(path).isSymLink())
-            return Result{QStringLiteral("It is a symbolic link, which OvikClient keeps as it is "
-                                         "and does not write through.")};
+        // replace the file the link points to, wherever that is. The link is kept
+        // aside, as a damaged file is, and the file written in its place.
+        if (QFileInfo(path).isSymLink() && DataFile::keepAside(path).isEmpty())
+            return Result{QStringLiteral("It is a symbolic link, which OvikClient does not write "
+                                         "through, and it could not be moved aside.")};
         if (DataFile::held(path))
             return Result{QStringLiteral("It is damaged and could not be moved aside, so "
                                          "OvikClient keeps it as it is.")};

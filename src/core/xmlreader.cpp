@@ -190,8 +190,13 @@ ParseOutcome ParseTagsRecovering(const QByteArray &text, const TagFunction &call
         qsizetype next = step.offset > start && step.offset < size && text[step.offset] == '<'
                              ? step.offset
                              : text.indexOf('<', std::max(step.offset, start + 1));
-        // End tags met on their own close their sections for the reader.
+        // Expat places an error in an end tag behind its "<": the end tag is read
+        // as one on its own.
         QByteArray name;
+        if (const qsizetype back = step.offset > 0 ? text.lastIndexOf('<', step.offset - 1) : -1;
+            back > start && endTagAt(text, back, name) > step.offset)
+            next = back;
+        // End tags met on their own close their sections for the reader.
         for (qsizetype behind = next >= 0 ? endTagAt(text, next, name) : -1; behind >= 0;
              behind = next >= 0 ? endTagAt(text, next, name) : -1) {
             callback(name.constData(), true, nullptr);
