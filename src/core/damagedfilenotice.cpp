@@ -19,7 +19,8 @@ void DamagedFileNotice::setFeedback(UserFeedback *feedback)
 {
     m_feedback = feedback;
     if (m_feedback && !m_pending.isEmpty())
-        QMetaObject::invokeMethod(m_context.get(), [this] { showPending(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context.get(), [this] { showPending(); }, Qt::QueuedConnection);
 }
 
 void DamagedFileNotice::report(const QString &path, const QString &keptAs)

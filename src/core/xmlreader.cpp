@@ -187,6 +187,15 @@ ParseOutcome ParseTagsRecovering(const QByteArray &text, const TagFunction &call
         budget -= std::max<qsizetype>(cost, 1);
         if (budget < 0)
             break;
+        // An unclosed CDATA section is reported at the end of the text: it starts at
+        // the first opening behind the last close.
+        if (step.error == XML_ERROR_UNCLOSED_CDATA_SECTION) {
+            const qsizetype lastClose = text.lastIndexOf("]]>");
+            const qsizetype opening =
+                text.indexOf("<![CDATA[", std::max(start, lastClose < 0 ? 0 : lastClose + 3));
+            if (opening >= start)
+                step.offset = opening;
+        }
         qsizetype next = step.offset > start && step.offset < size && text[step.offset] == '<'
                              ? step.offset
                              : text.indexOf('<', std::max(step.offset, start + 1));

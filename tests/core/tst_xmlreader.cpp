@@ -234,6 +234,8 @@ void TestXmlReader::recoveringReadsOnBehindTheDamage_data()
         << QByteArray("<a/><b/><c/>") << "<a </a <b </b <c </c" << 4;
     QTest::newRow("unclosed comment")
         << QByteArray("<a><!-- <b/><c/></a>") << "<a <b </b <c </c </a" << 3;
+    QTest::newRow("unclosed CDATA section")
+        << QByteArray("<a><![CDATA[ <b/><c/></a>") << "<a <b </b <c </c </a" << 25;
     QTest::newRow("cut short") << QByteArray("<a><b/><c x=\"") << "<a <b </b" << 7;
     QTest::newRow("not XML at all") << QByteArray("hello") << "" << 0;
 }

@@ -645,7 +645,6 @@ void TestMessageHistory::noDataFolderTouchesNoFile()
     QCOMPARE(contact(5).messages.size(), 1);
 }
 
-
 void TestMessageHistory::damagedFileIsKeptAndReadPastTheDamage_data()
 {
     QTest::addColumn<QByteArray>("bytes");
