@@ -45,8 +45,8 @@ void HeaderDeadline::onInfo(const SSL *ssl, int where, int)
 {
     if ((where & SSL_CB_HANDSHAKE_START) == 0)
         return;
-    auto *self = static_cast<HeaderDeadline *>(
-        SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), contextIndex()));
+    auto *self =
+        static_cast<HeaderDeadline *>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), contextIndex()));
     if (self)
         self->started(ssl);
 }

@@ -10,11 +10,24 @@ namespace {
 struct XMLParserUserData {
     void *userData;
     TagCallback callback;
+    // Kept only while recovering: where the text given to the parser starts, and the
+    // byte behind the last tag reported.
+    XML_Parser parser = nullptr;
+    qsizetype base = 0;
+    qsizetype reported = 0;
 };
+
+void noteReported(XMLParserUserData *data)
+{
+    if (data->parser)
+        data->reported = data->base + qsizetype(XML_GetCurrentByteIndex(data->parser)) +
+                         XML_GetCurrentByteCount(data->parser);
+}
 
 void XMLCALL startElement(void *data, const XML_Char *name, const XML_Char **atts)
 {
     auto *parserData = static_cast<XMLParserUserData *>(data);
+    noteReported(parserData);
     const XMLTagParams params(atts);
     parserData->callback(name, 0, &params, parserData->userData);
 }
@@ -22,6 +35,7 @@ void XMLCALL startElement(void *data, const XML_Char *name, const XML_Char **att
 void XMLCALL endElement(void *data, const XML_Char *name)
 {
     auto *parserData = static_cast<XMLParserUserData *>(data);
+    noteReported(parserData);
     parserData->callback(name, 1, nullptr, parserData->userData);
 }
 
@@ -170,16 +184,17 @@ ParseOutcome ParseTagsRecovering(const QByteArray &text, const TagFunction &call
     if (!parser)
         return {XML_ERROR_NO_MEMORY, 0};
     XMLParserUserData data{const_cast<void *>(static_cast<const void *>(&callback)),
-                           forwardToFunction};
+                           forwardToFunction, parser, 0, 0};
     prepare(parser, &data);
     const qsizetype size = text.size();
     ParseStep step = parseFrom(parser, text.constData(), size, 0);
     const ParseOutcome outcome{step.error, step.error ? step.offset : -1};
 
-    // Every new start reads from where the last one failed; only a start whose
-    // error stands where it began (or that read to the end) is passed by one byte.
-    // What was read over is counted, so that text made to fail far away again and
-    // again is not read over and over.
+    // Every new start is the first "<" behind the last tag reported (Expat may place
+    // an error well behind the damage, past good tags: a stray quote makes a long
+    // literal of what follows), and always behind where the last start was. What
+    // was read over is counted, so that text made to fail far away again and again
+    // is not read over and over.
     qsizetype budget = 4 * size + 65536;
     qsizetype start = 0;
     while (step.error != 0) {
@@ -187,25 +202,9 @@ ParseOutcome ParseTagsRecovering(const QByteArray &text, const TagFunction &call
         budget -= std::max<qsizetype>(cost, 1);
         if (budget < 0)
             break;
-        // An unclosed CDATA section is reported at the end of the text: it starts at
-        // the first opening behind the last close.
-        if (step.error == XML_ERROR_UNCLOSED_CDATA_SECTION) {
-            const qsizetype lastClose = text.lastIndexOf("]]>");
-            const qsizetype opening =
-                text.indexOf("<![CDATA[", std::max(start, lastClose < 0 ? 0 : lastClose + 3));
-            if (opening >= start)
-                step.offset = opening;
-        }
-        qsizetype next = step.offset > start && step.offset < size && text[step.offset] == '<'
-                             ? step.offset
-                             : text.indexOf('<', std::max(step.offset, start + 1));
-        // Expat places an error in an end tag behind its "<": the end tag is read
-        // as one on its own.
-        QByteArray name;
-        if (const qsizetype back = step.offset > 0 ? text.lastIndexOf('<', step.offset - 1) : -1;
-            back > start && endTagAt(text, back, name) > step.offset)
-            next = back;
+        qsizetype next = text.indexOf('<', std::max(data.reported, start + 1));
         // End tags met on their own close their sections for the reader.
+        QByteArray name;
         for (qsizetype behind = next >= 0 ? endTagAt(text, next, name) : -1; behind >= 0;
              behind = next >= 0 ? endTagAt(text, next, name) : -1) {
             callback(name.constData(), true, nullptr);
@@ -216,6 +215,8 @@ ParseOutcome ParseTagsRecovering(const QByteArray &text, const TagFunction &call
         start = next;
         if (XML_ParserReset(parser, "UTF-8") != XML_TRUE)
             break;
+        data.base = start;
+        data.reported = start;
         prepare(parser, &data);
         step = parseFrom(parser, text.constData(), size, start);
     }
