@@ -10,6 +10,7 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -37,6 +38,7 @@ private slots:
     void otherMethodsAreNotAllowed_data();
     void otherMethodsAreNotAllowed();
     void silentPeersDoNotHoldUpOthers();
+    void drippingPeersDoNotHoldTheWorkers();
 
 private:
     void verifyStillServing();
@@ -355,6 +357,38 @@ void TestSandboxInput::silentPeersDoNotHoldUpOthers()
         m_sandbox.postCommand(QStringLiteral("check_updates"), {}, 5000);
     QVERIFY2(answer.finished, qPrintable(m_sandbox.errorString()));
     QCOMPARE(answer.body, QByteArray("E_NO"));
+}
+
+void TestSandboxInput::drippingPeersDoNotHoldTheWorkers()
+{
+    // More peers than the server has threads, each dripping its request head a byte
+    // a second: never idle long enough for a read time-out, so only a deadline for
+    // the whole head frees the threads. An ordinary request meanwhile is answered.
+    std::vector<std::unique_ptr<QSslSocket>> drippers;
+    for (int i = 0; i < 600; ++i) {
+        auto socket = std::make_unique<QSslSocket>();
+        socket->setSslConfiguration(m_sandbox.sslConfiguration());
+        connect(socket.get(), &QSslSocket::encrypted, socket.get(), [s = socket.get()] {
+            s->write("POST /ovik/check_updates.php HTTP/1.1\r\n");
+        });
+        socket->connectToHostEncrypted(QStringLiteral("localhost"), m_sandbox.port());
+        drippers.push_back(std::move(socket));
+    }
+    QTimer drip;
+    connect(&drip, &QTimer::timeout, this, [&drippers] {
+        for (const auto &socket : drippers) {
+            if (socket->isEncrypted())
+                socket->write("X");
+        }
+    });
+    drip.start(1000);
+    // Let them take the server's threads.
+    QTest::qWait(1500);
+    const SandboxFixture::HttpResult answer =
+        m_sandbox.postCommand(QStringLiteral("check_updates"), {}, 30000);
+    QVERIFY2(answer.finished, qPrintable(m_sandbox.errorString()));
+    QCOMPARE(answer.body, QByteArray("E_NO"));
+    drip.stop();
 }
 
 void TestSandboxInput::methodsAndPathsOutsideTheCatalogue()
