@@ -18,6 +18,7 @@
 #include "settings/oviksettings.h"
 #include "signin/settingsproxy.h"
 #include "signin/sharedstate.h"
+#include "signin/shutdownrequest.h"
 #include "signin/signinflow.h"
 #include "signin/updatecheck.h"
 #include "ui/dialogs/programdialogs.h"
@@ -159,19 +160,20 @@ int run(int argc, char **argv)
     signIn.setHost(&host);
 
     // Asked to end: every event loop (the sign-in window's, a dialog's, a waiting
-    // command's, the main one) returns, and shutdown writes the settings as after a
-    // closed window.
+    // command's, the main one) returns, no command is sent any more, no window is
+    // opened, and shutdown writes the settings as after a closed window.
     TerminationWatcher termination;
-    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &app, [&session] {
-        session.ExitRequested = true;
-        QCoreApplication::exit(0);
-    });
+    ShutdownRequest shutdown(session, channel);
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &shutdown,
+                     &ShutdownRequest::request);
 
     // Told once the request to end is heard, so that the box cannot hold up a logout.
     if (instance == InstanceGuard::Failed)
         feedback.ShowInformation(nullptr, QStringLiteral("OvikClient"), guard.errorString());
 
-    if (signIn.RunSignInWindow(false) == SignInWindowHost::OK) {
+    // A sign-in that was under way when the request came may still end well: the
+    // main window is not opened then.
+    if (signIn.RunSignInWindow(false) == SignInWindowHost::OK && !shutdown.requested()) {
         TFormMain main(context);
         mainWindow = &main;
         ReplyNotificationWindow notificationWindow(context, main);

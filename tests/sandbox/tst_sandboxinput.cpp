@@ -368,9 +368,8 @@ void TestSandboxInput::drippingPeersDoNotHoldTheWorkers()
     for (int i = 0; i < 600; ++i) {
         auto socket = std::make_unique<QSslSocket>();
         socket->setSslConfiguration(m_sandbox.sslConfiguration());
-        connect(socket.get(), &QSslSocket::encrypted, socket.get(), [s = socket.get()] {
-            s->write("POST /ovik/check_updates.php HTTP/1.1\r\n");
-        });
+        connect(socket.get(), &QSslSocket::encrypted, socket.get(),
+                [s = socket.get()] { s->write("POST /ovik/check_updates.php HTTP/1.1\r\n"); });
         socket->connectToHostEncrypted(QStringLiteral("localhost"), m_sandbox.port());
         drippers.push_back(std::move(socket));
     }
