@@ -94,7 +94,8 @@ int run(int argc, char **argv)
 
     KeychainPasswordStore passwords;
     FreedesktopIntegration desktop;
-    SharedState state(BuildAppVersion(), ResolveDataFolder(), &passwords,
+    QString dataFolderNotice;
+    SharedState state(BuildAppVersion(), ResolveDataFolder(&dataFolderNotice), &passwords,
                       desktop.AutorunValueExists());
     Session &session = state.session();
 
@@ -170,6 +171,8 @@ int run(int argc, char **argv)
     // Told once the request to end is heard, so that the box cannot hold up a logout.
     if (instance == InstanceGuard::Failed)
         feedback.ShowInformation(nullptr, QStringLiteral("OvikClient"), guard.errorString());
+    if (!dataFolderNotice.isEmpty())
+        feedback.ShowInformation(nullptr, QStringLiteral("OvikClient"), dataFolderNotice);
 
     // A sign-in that was under way when the request came may still end well: the
     // main window is not opened then.
