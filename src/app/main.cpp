@@ -5,6 +5,8 @@
 #include "app/fontconfigwarmup.h"
 #include "core/buildconfig.h"
 #include "core/commandline.h"
+#include "core/coredumps.h"
+#include "core/emergencyexit.h"
 #include "core/startup.h"
 #include "core/systemclock.h"
 #include "core/terminationwatcher.h"
@@ -63,6 +65,10 @@ int run(int argc, char **argv)
     // --help and --version answer before the instance lock or any window.
     if (const std::optional<int> exitCode = CommandLine::answer(argc, argv))
         return *exitCode;
+    // A signed-in client holds passwords: no core file of it, unless the build is
+    // one for debugging. Running out of memory ends the run quietly, settings saved.
+    CoreDumps::forbid();
+    EmergencyExit::install();
     // From here on, being asked to end is an event like closing the window.
     TerminationWatcher::install();
     InstanceGuard guard;
@@ -98,6 +104,11 @@ int run(int argc, char **argv)
     SharedState state(BuildAppVersion(), ResolveDataFolder(&dataFolderNotice), &passwords,
                       desktop.AutorunValueExists());
     Session &session = state.session();
+    EmergencyExit::setSaver([&state] {
+        state.settings().setFeedback(nullptr);
+        state.settings().SaveFile();
+    });
+    const auto forgetSaver = qScopeGuard([] { EmergencyExit::setSaver({}); });
 
     HintManager hints;
     hints.setHintPause(300);

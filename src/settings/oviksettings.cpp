@@ -63,6 +63,11 @@ void OvikSettings::Load()
 bool OvikSettings::Save()
 {
     m_passwords.save();
+    return SaveFile();
+}
+
+bool OvikSettings::SaveFile()
+{
     // Private whatever folder it lands in: the fallback (the executable's folder)
     // is not made private by start-up.
     const SafeFile::Result written =

@@ -40,6 +40,9 @@ public:
     // complete. False when the file could not be written (the settings of this run
     // are then lost): saveError() says why, and the user is told once per run.
     bool Save();
+    // Writes the file alone, the password store left as it is: the last save of a
+    // run that ran out of memory, which must not wait for the keychain.
+    bool SaveFile();
     QString saveError() const { return m_saveError; }
     // Where a failed save and a damaged file are reported; none tells nobody. A file
     // found damaged at the start is told once there is a feedback.
