@@ -18,8 +18,7 @@ QString htmlEscaped(const QString &text)
 
 void removeOldPages(const QString &folder)
 {
-    const QDateTime oldest =
-        QDateTime::currentDateTimeUtc().addSecs(-PrivateRedirect::keepSeconds);
+    const QDateTime oldest = QDateTime::currentDateTimeUtc().addSecs(-PrivateRedirect::keepSeconds);
     const QDir dir(folder);
     for (const QFileInfo &page :
          dir.entryInfoList({QStringLiteral("redirect-*.html")}, QDir::Files | QDir::Hidden)) {
@@ -54,9 +53,9 @@ QUrl PrivateRedirect::pageFor(const QUrl &target, QString *error)
                        "<body><p><a href=\"%1\">Account Features</a></p></body></html>\n")
             .arg(address)
             .toUtf8();
-    const QString name = QStringLiteral("redirect-%1.html")
-                             .arg(QRandomGenerator::system()->generate64(), 16, 16,
-                                  QLatin1Char('0'));
+    const QString name =
+        QStringLiteral("redirect-%1.html")
+            .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
     const QString path = QDir(where).filePath(name);
     const SafeFile::Result written = SafeFile::write(path, page, SafeFile::Access::Private);
     if (!written.ok()) {
