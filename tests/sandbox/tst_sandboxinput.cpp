@@ -6,6 +6,7 @@
 
 #include "support/sandboxfixture.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -383,10 +384,20 @@ void TestSandboxInput::drippingPeersDoNotHoldTheWorkers()
     drip.start(1000);
     // Let them take the server's threads.
     QTest::qWait(1500);
-    const SandboxFixture::HttpResult answer =
-        m_sandbox.postCommand(QStringLiteral("check_updates"), {}, 30000);
-    QVERIFY2(answer.finished, qPrintable(m_sandbox.errorString()));
-    QCOMPARE(answer.body, QByteArray("E_NO"));
+    // An ordinary request on a connection of its own (the fixture's kept-alive one
+    // would be served by the thread it already has).
+    QSslSocket ordinary;
+    ordinary.setSslConfiguration(m_sandbox.sslConfiguration());
+    const QByteArray body = SandboxFixture::commandBody({});
+    connect(&ordinary, &QSslSocket::encrypted, this, [&] {
+        ordinary.write("POST /ovik/check_updates.php HTTP/1.1\r\nHost: localhost\r\n"
+                       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                       QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    });
+    QByteArray answer;
+    connect(&ordinary, &QSslSocket::readyRead, this, [&] { answer += ordinary.readAll(); });
+    ordinary.connectToHostEncrypted(QStringLiteral("localhost"), m_sandbox.port());
+    QTRY_VERIFY_WITH_TIMEOUT(answer.contains("\r\n\r\nE_NO"), 30000);
     drip.stop();
 }
 
