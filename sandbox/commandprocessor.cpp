@@ -186,12 +186,21 @@ Answer CommandProcessor::login(const Input &in, const std::string &)
     const std::string password = in.text("password");
     const std::string token = in.field("sequence", maxTokenLength);
     in.text("version");
-    const std::optional<Account> account = m_store.accountByLogin(login);
-    if (!account)
-        return {"E_PASSWORD", {}}; // an unknown login looks like a wrong password
-    const std::optional<PasswordHash> hash = m_store.passwordHash(account->id);
-    if (!hash || !verifyPassword(password, *hash))
+    // Guessing is slowed down per login, unknown logins included, and a turn too
+    // far off is answered as a wrong password without trying.
+    const LoginThrottle::Turn turn = m_loginThrottle.admit(login);
+    if (!turn.tried)
         return {"E_PASSWORD", {}};
+    if (turn.wait.count() > 0 && m_sleep)
+        m_sleep(int(turn.wait.count()));
+    const std::optional<Account> account = m_store.accountByLogin(login);
+    const std::optional<PasswordHash> hash =
+        account ? m_store.passwordHash(account->id) : std::nullopt;
+    if (!account || !hash || !verifyPassword(password, *hash)) {
+        m_loginThrottle.failed(login);
+        return {"E_PASSWORD", {}}; // an unknown login looks like a wrong password
+    }
+    m_loginThrottle.succeeded(login);
     if (account->suspended)
         return {"E_SUSPENDED", {}};
     m_store.setSessionToken(account->id, token);

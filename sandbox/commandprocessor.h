@@ -11,7 +11,9 @@
 // connection.
 
 #include "answer.h"
+#include "loginthrottle.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,10 @@ public:
     // newestVersion: check_updates answers "E_OK" with it when it is newer than the
     // client's version; empty: always "E_NO". autoReplier may be null.
     CommandProcessor(Store &store, std::string newestVersion, AutoReplier *autoReplier);
+
+    // How a slowed-down login waits (the server's stoppable sleep); none: it does
+    // not wait (the turns are still kept).
+    void setSleep(std::function<void(int ms)> sleep) { m_sleep = std::move(sleep); }
 
     static bool isCommand(std::string_view name);
 
@@ -68,4 +74,6 @@ private:
     Store &m_store;
     std::string m_newestVersion;
     AutoReplier *m_autoReplier = nullptr;
+    LoginThrottle m_loginThrottle;
+    std::function<void(int ms)> m_sleep;
 };

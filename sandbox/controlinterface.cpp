@@ -238,8 +238,33 @@ void ControlInterface::force(const std::string &body, httplib::Response &res)
         answer.kind = ForcedAnswer::Kind::Drop;
     } else if (action == "pass") {
         answer.kind = ForcedAnswer::Kind::Pass;
+    } else if (action == "drip" || action == "cut" || action == "huge") {
+        answer.code = code.value_or("E_OK");
+        answer.lines = formValues(form, "line");
+        const std::optional<long long> chunk = parseId(formValue(form, "chunk").value_or("1"));
+        const std::optional<long long> interval =
+            parseId(formValue(form, "interval_ms").value_or("1000"));
+        const std::optional<long long> cutAfter =
+            parseId(formValue(form, "cut_after").value_or("0"));
+        const std::optional<long long> bytes = parseId(formValue(form, "bytes").value_or("0"));
+        if (!chunk || *chunk < 1 || *chunk > 1048576)
+            return sendError(res, 400, "chunk must be 1 to 1048576");
+        if (!interval || *interval > 60000)
+            return sendError(res, 400, "interval_ms must be 0 to 60000");
+        if (!cutAfter || !bytes || *bytes > (1LL << 32))
+            return sendError(res, 400, "cut_after and bytes must be numbers, bytes up to 4 GiB");
+        if (action == "huge" && answer.lines.size() != 1)
+            return sendError(res, 400, "huge needs exactly one line to repeat");
+        answer.kind = action == "drip"  ? ForcedAnswer::Kind::Drip
+                      : action == "cut" ? ForcedAnswer::Kind::Cut
+                                        : ForcedAnswer::Kind::Huge;
+        answer.dripChunk = static_cast<int>(*chunk);
+        answer.dripIntervalMs = static_cast<int>(*interval);
+        answer.cutAfter = *cutAfter;
+        answer.hugeBytes = *bytes;
     } else {
-        return sendError(res, 400, "action must be answer, http, empty, drop or pass");
+        return sendError(res, 400,
+                         "action must be answer, http, empty, drop, pass, drip, cut or huge");
     }
     const std::optional<long long> delay = parseId(formValue(form, "delay_ms").value_or("0"));
     const std::optional<long long> times = parseId(formValue(form, "times").value_or("1"));

@@ -3,11 +3,13 @@
 #include "autoreplier.h"
 #include "commandprocessor.h"
 #include "controlinterface.h"
+#include "headerdeadline.h"
 #include "html.h"
 #include "store.h"
 #include "testcontrol.h"
 #include "webpages.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <httplib.h>
@@ -48,6 +50,10 @@ constexpr std::size_t maxBodyBytes = std::size_t{8} * 1024 * 1024;
 constexpr std::size_t threadCount = 512;
 // A command's body must arrive within this time in all, however it trickles in.
 constexpr std::chrono::seconds bodyDeadline{10};
+// So must the handshake, the request line and the headers before it; a kept-alive
+// connection may wait this long for its next request besides.
+constexpr std::chrono::seconds headerDeadline{5};
+constexpr std::chrono::seconds keepAliveWait{5};
 
 std::string errorPage(int status, std::string_view reason)
 {
@@ -102,6 +108,7 @@ SandboxServer::SandboxServer(Store &store, const ServeOptions &options)
             store, std::chrono::milliseconds(m_options.autoReplyDelayMs));
     m_processor =
         std::make_unique<CommandProcessor>(store, m_options.newestVersion, m_autoReplier.get());
+    m_processor->setSleep([this](int ms) { sleepFor(ms); });
     m_webPages = std::make_unique<WebPages>(store);
     if (m_options.testControl) {
         m_control = std::make_unique<TestControl>();
@@ -134,7 +141,16 @@ int SandboxServer::bind(std::string &error)
     httplib::SSLServer &http = *m_http;
     http.new_task_queue = [] { return new httplib::ThreadPool(threadCount); };
     http.set_payload_max_length(maxBodyBytes);
-    http.set_keep_alive_timeout(5);
+    http.set_keep_alive_timeout(keepAliveWait.count());
+    m_headerDeadline = std::make_unique<HeaderDeadline>(headerDeadline, keepAliveWait);
+    m_headerDeadline->install(http.ssl_context());
+    http.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &) {
+        m_headerDeadline->headersRead(req.ssl);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http.set_logger([this](const httplib::Request &req, const httplib::Response &) {
+        m_headerDeadline->answered(req.ssl);
+    });
     http.set_read_timeout(10);
     http.set_write_timeout(10);
     // httplib's default also sets SO_REUSEPORT, which would let a second sandbox
@@ -235,6 +251,12 @@ void SandboxServer::stop()
         m_http->stop();
 }
 
+bool SandboxServer::stopping()
+{
+    const std::lock_guard lock(m_stopMutex);
+    return m_stopping;
+}
+
 void SandboxServer::sleepFor(int ms)
 {
     std::unique_lock lock(m_stopMutex);
@@ -286,6 +308,62 @@ void SandboxServer::applyForced(const httplib::Request &req, httplib::Response &
         break;
     case ForcedAnswer::Kind::Drop: dropConnection(req); break;
     case ForcedAnswer::Kind::Pass: answerNormally(req, res, command, body); break;
+    case ForcedAnswer::Kind::Drip: {
+        auto text = std::make_shared<const std::string>(Answer{forced.code, forced.lines}.text());
+        const std::size_t chunk = std::size_t(forced.dripChunk);
+        const int interval = forced.dripIntervalMs;
+        res.set_content_provider(
+            text->size(), "text/plain; charset=utf-8",
+            [this, text, chunk, interval](size_t offset, size_t length, httplib::DataSink &sink) {
+                if (offset > 0)
+                    sleepFor(interval);
+                if (stopping())
+                    return false;
+                return sink.write(text->data() + offset, std::min(length, chunk));
+            });
+        break;
+    }
+    case ForcedAnswer::Kind::Cut: {
+        auto text = std::make_shared<const std::string>(Answer{forced.code, forced.lines}.text());
+        const std::size_t cut = std::min<std::size_t>(std::size_t(forced.cutAfter), text->size());
+        res.set_content_provider(
+            text->size(), "text/plain; charset=utf-8",
+            [text, cut](size_t offset, size_t length, httplib::DataSink &sink) {
+                if (offset >= cut)
+                    return false; // the connection is closed here
+                return sink.write(text->data() + offset, std::min(length, cut - offset));
+            });
+        break;
+    }
+    case ForcedAnswer::Kind::Huge: {
+        // Made as it goes out, never held whole.
+        auto head = std::make_shared<const std::string>(forced.code + "\r\n");
+        auto line = std::make_shared<const std::string>(forced.lines.front() + "\r\n");
+        const std::size_t total = std::max(std::size_t(forced.hugeBytes), head->size());
+        res.set_content_provider(
+            total, "text/plain; charset=utf-8",
+            [this, head, line, total](size_t offset, size_t length, httplib::DataSink &sink) {
+                if (stopping())
+                    return false;
+                std::string piece;
+                const std::size_t want = std::min<std::size_t>({length, total - offset, 65536});
+                piece.reserve(want);
+                for (std::size_t at = offset; piece.size() < want;) {
+                    if (at < head->size()) {
+                        const std::size_t n = std::min(head->size() - at, want - piece.size());
+                        piece.append(*head, at, n);
+                        at += n;
+                    } else {
+                        const std::size_t inLine = (at - head->size()) % line->size();
+                        const std::size_t n = std::min(line->size() - inLine, want - piece.size());
+                        piece.append(*line, inLine, n);
+                        at += n;
+                    }
+                }
+                return sink.write(piece.data(), piece.size());
+            });
+        break;
+    }
     }
     if (m_options.verbose)
         std::cerr << "ovik-sandbox: " << command << " -> forced answer\n";

@@ -20,6 +20,7 @@ struct Response;
 class AutoReplier;
 class CommandProcessor;
 class ControlInterface;
+class HeaderDeadline;
 class Store;
 class TestControl;
 class WebPages;
@@ -52,10 +53,13 @@ private:
     std::string webBase(const httplib::Request &req) const;
     // Waits, unless the server stops first.
     void sleepFor(int ms);
+    bool stopping();
 
     Store &m_store;
     ServeOptions m_options;
     int m_port = -1;
+    // Outlives the server, whose connections it is told of until the last is freed.
+    std::unique_ptr<HeaderDeadline> m_headerDeadline;
     std::unique_ptr<httplib::SSLServer> m_http;
     std::unique_ptr<AutoReplier> m_autoReplier;
     std::unique_ptr<CommandProcessor> m_processor;

@@ -18,6 +18,10 @@ struct ForcedAnswer {
         EmptyBody, // HTTP 200 with nothing in the body
         Drop,      // the connection is closed without an answer
         Pass,      // answered as usual (with delayMs: a delayed real answer)
+        Drip,      // the code and data lines, dripChunk bytes every dripIntervalMs
+        Cut,       // the code and data lines announced whole, the connection
+                   // closed after cutAfter bytes of the body
+        Huge,      // the code, then the one data line repeated to hugeBytes in all
     };
     Kind kind = Kind::Pass;
     std::string code;
@@ -25,6 +29,10 @@ struct ForcedAnswer {
     int httpStatus = 500;
     std::string httpBody;
     int delayMs = 0; // waited before any of the above
+    int dripChunk = 1;
+    int dripIntervalMs = 1000;
+    long long cutAfter = 0;
+    long long hugeBytes = 0;
 };
 
 struct LoggedRequest {

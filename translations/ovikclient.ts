@@ -444,6 +444,28 @@ move to group.</source>
     </message>
 </context>
 <context>
+    <name>DamagedFileNotice</name>
+    <message>
+        <source>OvikClient found %1, %2, damaged or unreadable. It could not be moved aside, so OvikClient leaves it as it is and does not write it; everything that could be read from it is used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OvikClient found %1, %2, damaged or unreadable. It is kept unchanged as %3; everything that could be read from it is used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DataFolder</name>
+    <message>
+        <source>OvikClient cannot tell where your application data belongs. It keeps its settings and message histories in its own folder %1 instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 for OvikClient&apos;s settings and message histories cannot be created. OvikClient keeps them in its own folder %2 instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FreedesktopIntegration</name>
     <message>
         <source>Could not remove %1: %2</source>
@@ -606,6 +628,10 @@ move to group.</source>
         <source>The folder for the message histories cannot be created.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Other damaged histories found in this run are kept the same way without a further notice.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MessageText</name>
@@ -755,6 +781,10 @@ Increase your sms balance.</source>
     </message>
     <message>
         <source>The settings file keeps what it held before, so the changes of this run are lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the settings file</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1262,6 +1292,13 @@ Increase your sms balance.</source>
     <message>
         <source>New version %1 of OvikClient is available.<byte value="xd"/>
 Do you want to update now?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WindowFeedback</name>
+    <message>
+        <source>OvikClient cannot open the page without showing its address to other users of this computer: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

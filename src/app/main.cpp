@@ -5,6 +5,8 @@
 #include "app/fontconfigwarmup.h"
 #include "core/buildconfig.h"
 #include "core/commandline.h"
+#include "core/coredumps.h"
+#include "core/emergencyexit.h"
 #include "core/startup.h"
 #include "core/systemclock.h"
 #include "core/terminationwatcher.h"
@@ -18,6 +20,7 @@
 #include "settings/oviksettings.h"
 #include "signin/settingsproxy.h"
 #include "signin/sharedstate.h"
+#include "signin/shutdownrequest.h"
 #include "signin/signinflow.h"
 #include "signin/updatecheck.h"
 #include "ui/dialogs/programdialogs.h"
@@ -62,6 +65,10 @@ int run(int argc, char **argv)
     // --help and --version answer before the instance lock or any window.
     if (const std::optional<int> exitCode = CommandLine::answer(argc, argv))
         return *exitCode;
+    // A signed-in client holds passwords: no core file of it, unless the build is
+    // one for debugging. Running out of memory ends the run quietly, settings saved.
+    CoreDumps::forbid();
+    EmergencyExit::install();
     // From here on, being asked to end is an event like closing the window.
     TerminationWatcher::install();
     InstanceGuard guard;
@@ -93,9 +100,15 @@ int run(int argc, char **argv)
 
     KeychainPasswordStore passwords;
     FreedesktopIntegration desktop;
-    SharedState state(BuildAppVersion(), ResolveDataFolder(), &passwords,
+    QString dataFolderNotice;
+    SharedState state(BuildAppVersion(), ResolveDataFolder(&dataFolderNotice), &passwords,
                       desktop.AutorunValueExists());
     Session &session = state.session();
+    EmergencyExit::setSaver([&state] {
+        state.settings().setFeedback(nullptr);
+        state.settings().SaveFile();
+    });
+    const auto forgetSaver = qScopeGuard([] { EmergencyExit::setSaver({}); });
 
     HintManager hints;
     hints.setHintPause(300);
@@ -158,19 +171,22 @@ int run(int argc, char **argv)
     signIn.setHost(&host);
 
     // Asked to end: every event loop (the sign-in window's, a dialog's, a waiting
-    // command's, the main one) returns, and shutdown writes the settings as after a
-    // closed window.
+    // command's, the main one) returns, no command is sent any more, no window is
+    // opened, and shutdown writes the settings as after a closed window.
     TerminationWatcher termination;
-    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &app, [&session] {
-        session.ExitRequested = true;
-        QCoreApplication::exit(0);
-    });
+    ShutdownRequest shutdown(session, channel);
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &shutdown,
+                     &ShutdownRequest::request);
 
     // Told once the request to end is heard, so that the box cannot hold up a logout.
     if (instance == InstanceGuard::Failed)
         feedback.ShowInformation(nullptr, QStringLiteral("OvikClient"), guard.errorString());
+    if (!dataFolderNotice.isEmpty())
+        feedback.ShowInformation(nullptr, QStringLiteral("OvikClient"), dataFolderNotice);
 
-    if (signIn.RunSignInWindow(false) == SignInWindowHost::OK) {
+    // A sign-in that was under way when the request came may still end well: the
+    // main window is not opened then.
+    if (signIn.RunSignInWindow(false) == SignInWindowHost::OK && !shutdown.requested()) {
         TFormMain main(context);
         mainWindow = &main;
         QObject::connect(&replySync, &ReplySync::trayBalloonRequested, &main,

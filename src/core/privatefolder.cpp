@@ -1,5 +1,7 @@
 #include "core/privatefolder.h"
 
+#include "core/datafile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -24,14 +26,19 @@ void tightenOne(const QFileInfo &info)
 bool PrivateFolder::make(const QString &path)
 {
     const QFileInfo info(path);
-    if (!info.exists()) {
+    // A link in the folder's place is never followed (the files would go wherever it
+    // points): it is kept aside as damaged and a folder of our own takes its place.
+    if (info.isSymLink())
+        DataFile::keepAside(path);
+    if (!QFileInfo(path).exists()) {
         // Created with the owner's rights only; the umask can take rights away but
         // never add any.
         QDir().mkdir(path,
                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    tightenOne(QFileInfo(path));
-    return QFileInfo(path).isDir();
+    const QFileInfo made(path);
+    tightenOne(made);
+    return made.isDir() && !made.isSymLink();
 }
 
 void PrivateFolder::tighten(const QString &path)

@@ -9,7 +9,8 @@ class PrivateFolder
 {
 public:
     // Creates the folder (its parent must exist) readable by the owner only, or
-    // tightens it when it exists. False when it is not a folder afterwards.
+    // tightens it when it exists. A symbolic link in its place is moved aside
+    // first (DataFile::keepAside). False when it is not a folder afterwards.
     static bool make(const QString &path);
 
     // Takes the group's and others' rights from the folder and from every folder

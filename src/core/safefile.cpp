@@ -1,7 +1,10 @@
 #include "core/safefile.h"
 
+#include "core/datafile.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -36,6 +39,17 @@ void makePrivate(QSaveFile &file)
 
 SafeFile::Result SafeFile::write(const QString &path, QByteArrayView bytes, Access access)
 {
+    if (access == Access::Private) {
+        // The data folder's files are never written through a link: QSaveFile would
+        // replace the file the link points to, wherever that is. The link is kept
+        // aside, as a damaged file is, and the file written in its place.
+        if (QFileInfo(path).isSymLink() && DataFile::keepAside(path).isEmpty())
+            return Result{QStringLiteral("It is a symbolic link, which OvikClient does not write "
+                                         "through, and it could not be moved aside.")};
+        if (DataFile::held(path))
+            return Result{QStringLiteral("It is damaged and could not be moved aside, so "
+                                         "OvikClient keeps it as it is.")};
+    }
     QSaveFile file(path);
     // Unbuffered, so that every write reaches the system here and its error is seen
     // with its reason; a buffered flush loses the reason of a short write.

@@ -23,8 +23,10 @@ public:
         bool ok() const { return error.isEmpty(); }
     };
 
-    // Replaces path with bytes. On failure the old file (if any) is left as it was
-    // and no temporary file stays behind.
+    // Replaces path with bytes. A Private file is never written through a symbolic
+    // link (the link is moved aside, see DataFile::keepAside, and the file written in
+    // its place), nor when DataFile holds it as damaged. On failure the old file (if any) is left
+    // as it was and no temporary file stays behind.
     static Result write(const QString &path, QByteArrayView bytes, Access access = Access::Private);
 
     // Removes what writes into folder left when the process was killed: the new file

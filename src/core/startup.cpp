@@ -87,11 +87,14 @@ QString BuildAppVersion()
         .arg(BuildConfig::versionTweak);
 }
 
-QString ResolveDataFolder(const QString &appDataFolder, const QString &executableFolder)
+QString ResolveDataFolder(const QString &appDataFolder, const QString &executableFolder,
+                          QString *notice)
 {
     QString folder;
+    QString wanted;
     if (!appDataFolder.isEmpty()) {
         folder = QDir(appDataFolder).filePath(QStringLiteral("OvikClient"));
+        wanted = folder;
         // The folders above ours are the desktop's and keep their rights; ours holds
         // message texts, numbers and logins, so others may not even look inside.
         // Older versions left it and its files open to every local user.
@@ -100,8 +103,25 @@ QString ResolveDataFolder(const QString &appDataFolder, const QString &executabl
         else
             folder.clear();
     }
-    if (folder.isEmpty())
+    if (notice)
+        notice->clear();
+    if (folder.isEmpty()) {
         folder = QDir::cleanPath(executableFolder);
+        if (notice) {
+            *notice =
+                wanted.isEmpty()
+                    ? QCoreApplication::translate(
+                          "DataFolder", "OvikClient cannot tell where your application data "
+                                        "belongs. It keeps its settings and message histories "
+                                        "in its own folder %1 instead.")
+                          .arg(QDir::toNativeSeparators(folder))
+                    : QCoreApplication::translate(
+                          "DataFolder", "The folder %1 for OvikClient's settings and message "
+                                        "histories cannot be created. OvikClient keeps them in "
+                                        "its own folder %2 instead.")
+                          .arg(QDir::toNativeSeparators(wanted), QDir::toNativeSeparators(folder));
+        }
+    }
     return folder;
 }
 
@@ -115,8 +135,8 @@ void TidyDataFolder(const QString &folder)
                               QStringLiteral("[0-9]+\\.xml"));
 }
 
-QString ResolveDataFolder()
+QString ResolveDataFolder(QString *notice)
 {
     return ResolveDataFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
-                             QCoreApplication::applicationDirPath());
+                             QCoreApplication::applicationDirPath(), notice);
 }

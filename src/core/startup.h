@@ -43,8 +43,12 @@ QString BuildAppVersion();
 // with it every folder and file inside closed to other users. When that folder is
 // unknown or cannot be created, the executable's own folder, whose rights are left
 // as they are.
-QString ResolveDataFolder(const QString &appDataFolder, const QString &executableFolder);
-QString ResolveDataFolder();
+// When notice is given, it is set to what the user is to be told when the folder had
+// to be the executable's (which one was wanted, why not, where the files go), and
+// emptied otherwise.
+QString ResolveDataFolder(const QString &appDataFolder, const QString &executableFolder,
+                          QString *notice = nullptr);
+QString ResolveDataFolder(QString *notice = nullptr);
 
 // What start-up does to the data folder it found: closes it and everything in it to
 // other users, and removes the temporary files of writes that a kill interrupted.

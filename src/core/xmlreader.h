@@ -34,7 +34,25 @@ using TagFunction =
 // was read to its end, otherwise Expat's error number; the calls made before an
 // error stand.
 int ParseTags(const char *text, TagCallback callback, void *userData);
+// The same over every byte of text: a NUL byte is no end of the document but a
+// byte XML does not allow, so it is an error where it stands.
 int ParseTags(const QByteArray &text, const TagFunction &callback);
+
+// How far a document was read.
+struct ParseOutcome {
+    int error = 0;              // the first error, 0 when the document was read to its end
+    qsizetype errorOffset = -1; // the byte where that error stands
+    bool complete() const { return error == 0; }
+};
+
+// Reads text like ParseTags, but a document that breaks off is read on: after an
+// error, reading starts again at the next tag, as if a new document began there,
+// so every well-formed element behind a damaged one is still reported. An end tag
+// met on its own at such a new start is reported too (the readers keep their
+// sections by them). The work stays linear in the size of the text: a document that
+// keeps failing again far behind where it started is read no further once the
+// reading has gone over it a few times.
+ParseOutcome ParseTagsRecovering(const QByteArray &text, const TagFunction &callback);
 
 // The value of the attribute named (lower-cased before the look-up), or def.
 const char *GetTagParam(const XMLTagParams *attributes, const char *name, const char *def);

@@ -126,10 +126,12 @@ QByteArray FormatHistory(const QList<MessageData> &messages, const CodePage &cod
     return formatHistory(messages, messages.size(), codePage);
 }
 
-void ReadHistoryEntries(const QByteArray &document, const CodePage &codePage,
+bool ReadHistoryEntries(const QByteArray &document, const CodePage &codePage,
                         const HistoryEntryFunction &entry)
 {
-    ParseTags(document, [&](const char *tagName, bool isEnd, const XMLTagParams *attributes) {
+    if (document.isEmpty())
+        return true;
+    const auto onTag = [&](const char *tagName, bool isEnd, const XMLTagParams *attributes) {
         if (isEnd || qstricmp(tagName, "message") != 0)
             return;
         const char *text = GetTagParam(attributes, "text", "");
@@ -139,7 +141,8 @@ void ReadHistoryEntries(const QByteArray &document, const CodePage &codePage,
         if (std::strcmp(text, nullText) != 0)
             message.text = codePage.decodeBase64(QByteArrayView(text));
         entry(std::move(message));
-    });
+    };
+    return ParseTagsRecovering(document, onTag).complete();
 }
 
 QList<MessageData> ParseHistory(const QByteArray &document, const CodePage &codePage)

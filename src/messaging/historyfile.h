@@ -31,11 +31,13 @@ QByteArray FormatHistory(const QList<MessageData> &messages, const CodePage &cod
 
 // Every "message" start tag (letter case ignored) in document order: missing
 // attributes give id 0, time 0 and an empty text, and "(null)" is an empty text.
-// A document that breaks off gives the entries before the break. The time is read
+// A document that breaks off gives every well-formed entry, before the break and
+// behind it; the answer is false then (true when it was read to its end; an empty
+// document is an empty history and read to its end). The time is read
 // as an unsigned 32-bit number, as it was written. A time of 0 is left for the
 // caller to replace with the time of reading.
 using HistoryEntryFunction = std::function<void(MessageData &&message)>;
-void ReadHistoryEntries(const QByteArray &document, const CodePage &codePage,
+bool ReadHistoryEntries(const QByteArray &document, const CodePage &codePage,
                         const HistoryEntryFunction &entry);
 QList<MessageData> ParseHistory(const QByteArray &document, const CodePage &codePage);
 

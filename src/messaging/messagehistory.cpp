@@ -3,6 +3,7 @@
 #include "addressbook/addressbooklookup.h"
 #include "addressbook/contactindex.h"
 #include "core/backgroundwork.h"
+#include "core/datafile.h"
 #include "core/privatefolder.h"
 #include "core/safefile.h"
 #include "messaging/historyfile.h"
@@ -26,16 +27,14 @@ namespace {
 // Fewer files than this are written in place: a thread costs more than they take.
 constexpr qsizetype BackgroundSaves = 8;
 
-// The whole file, or nothing when it cannot be read (as a missing one).
+// The whole file, or nothing when it cannot be read (as a missing one). A link
+// is not followed.
 QByteArray readHistoryFile(const QString &dataFolder, qint32 contactId)
 {
     // Without a data folder the path would land in the file system's root.
     if (dataFolder.isEmpty())
         return {};
-    QFile file(HistoryFilePath(dataFolder, contactId));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return DataFile::read(HistoryFilePath(dataFolder, contactId)).bytes;
 }
 
 } // namespace
@@ -52,6 +51,10 @@ MessageHistory::SaveBatch::~SaveBatch()
 
 MessageHistory::MessageHistory(Session &session, Clock clock, QObject *parent)
     : QObject(parent), m_session(session), m_clock(std::move(clock)),
+      m_damaged(QCoreApplication::translate("MessageHistory", "a message history"),
+                QCoreApplication::translate(
+                    "MessageHistory", "Other damaged histories found in this run are kept the "
+                                      "same way without a further notice.")),
       m_saveFailure(
           QCoreApplication::translate("MessageHistory", "a message history"),
           QCoreApplication::translate("MessageHistory",
@@ -188,19 +191,22 @@ void MessageHistory::reportFailures()
     m_saveFailure.report(path, error);
 }
 
-QByteArray MessageHistory::currentFile(qint32 contactId) const
+const QByteArray *MessageHistory::unwrittenBytes(qint32 contactId) const
 {
     // Bytes waiting to be written, or being written, are what the file is about to
     // hold; those that could not be written are what it should hold.
-    const auto queued = m_queued.constFind(contactId);
-    if (queued != m_queued.cend())
-        return *queued;
-    const auto inFlight = m_inFlight.constFind(contactId);
-    if (inFlight != m_inFlight.cend())
-        return *inFlight;
-    const auto unsaved = m_unsaved.constFind(contactId);
-    if (unsaved != m_unsaved.cend())
-        return *unsaved;
+    for (const QHash<qint32, QByteArray> *held : {&m_queued, &m_inFlight, &m_unsaved}) {
+        const auto found = held->constFind(contactId);
+        if (found != held->cend())
+            return &*found;
+    }
+    return nullptr;
+}
+
+QByteArray MessageHistory::currentFile(qint32 contactId) const
+{
+    if (const QByteArray *unwritten = unwrittenBytes(contactId))
+        return *unwritten;
     return readHistoryFile(m_session.DataFolder, contactId);
 }
 
@@ -215,16 +221,47 @@ void MessageHistory::LoadHistory(ContactData &contact)
 
 void MessageHistory::loadMessages(qint32 contactId, MessageList &into) const
 {
-    const QByteArray document = currentFile(contactId);
-    if (document.isEmpty())
+    // Without a data folder the path would land in the file system's root.
+    if (m_session.DataFolder.isEmpty())
         return;
+    // Bytes still to be written (or that could not be written) are what the file holds
+    // for this run: our own writer's, whole.
+    if (const QByteArray *unwritten = unwrittenBytes(contactId)) {
+        into.reserve(into.size() + std::count(unwritten->cbegin(), unwritten->cend(), '\n'));
+        ReadHistoryEntries(*unwritten, m_session.codePage, [&](MessageData &&message) {
+            if (message.time == 0)
+                message.time = m_clock();
+            into.append(std::move(message));
+        });
+        return;
+    }
+    const QString path = HistoryFilePath(m_session.DataFolder, contactId);
+    const DataFile::Contents file = DataFile::read(path);
+    if (file.state == DataFile::Contents::Missing || file.state == DataFile::Contents::NotAFile)
+        return;
+    const QByteArray &document = file.bytes;
     // One entry a line in the written form: the list is sized once.
     into.reserve(into.size() + std::count(document.cbegin(), document.cend(), '\n'));
-    ReadHistoryEntries(document, m_session.codePage, [&](MessageData &&message) {
-        if (message.time == 0)
-            message.time = m_clock();
-        into.append(std::move(message));
-    });
+    QList<MessageData> read;
+    const bool complete =
+        file.state == DataFile::Contents::Read &&
+        ReadHistoryEntries(document, m_session.codePage, [&](MessageData &&message) {
+            if (message.time == 0)
+                message.time = m_clock();
+            read.append(message);
+            into.append(std::move(message));
+        });
+    if (complete)
+        return;
+    // A damaged or unreadable file is never written over: it is moved aside whole,
+    // and what could be read from it becomes the new file at once, so the next run
+    // finds it. When it cannot be moved, it stays as it is and is not written.
+    const QString kept = DataFile::keepAside(path);
+    if (kept.isEmpty())
+        DataFile::hold(path);
+    else if (!read.isEmpty())
+        (void)SafeFile::write(path, FormatHistory(read, m_session.codePage));
+    m_damaged.report(path, kept);
 }
 
 HistoryLoader MessageHistory::historyLoader()

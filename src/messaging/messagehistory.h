@@ -8,6 +8,7 @@
 
 #include "addressbook/answerreaders.h"
 #include "core/contactdata.h"
+#include "core/damagedfilenotice.h"
 #include "core/replydata.h"
 #include "core/savefailurenotice.h"
 #include "core/session.h"
@@ -74,7 +75,11 @@ public:
 
     // Where a history that cannot be saved is reported, once per run; none tells
     // nobody.
-    void setFeedback(UserFeedback *feedback) { m_saveFailure.setFeedback(feedback); }
+    void setFeedback(UserFeedback *feedback)
+    {
+        m_saveFailure.setFeedback(feedback);
+        m_damaged.setFeedback(feedback);
+    }
 
     // Adds the entry at the end, keyed by its id, or "-1" for id 0 (sent by the
     // user). A time of 0 means now.
@@ -164,11 +169,9 @@ private:
     void reportFailures();
     // The bytes the contact's file holds, or is about to hold.
     QByteArray currentFile(qint32 contactId) const;
-    bool hasUnwrittenBytes(qint32 contactId) const
-    {
-        return m_queued.contains(contactId) || m_inFlight.contains(contactId) ||
-               m_unsaved.contains(contactId);
-    }
+    // Those bytes when they are not on disk (yet), else null.
+    const QByteArray *unwrittenBytes(qint32 contactId) const;
+    bool hasUnwrittenBytes(qint32 contactId) const { return unwrittenBytes(contactId) != nullptr; }
 
     struct Write {
         qint32 contactId = 0;
@@ -183,6 +186,8 @@ private:
     // The last file asked about a reply while a batch of replies is filed.
     qint32 m_scannedId = 0;
     QByteArray m_scanned;
+    // A history file found damaged while it was read (see loadMessages).
+    mutable DamagedFileNotice m_damaged;
     SaveFailureNotice m_saveFailure;
     int m_batchDepth = 0;
     // Contacts (by id) that got a message while a batch was open.

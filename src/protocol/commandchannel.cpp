@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -85,12 +86,66 @@ QNetworkReply *CommandChannel::post(const QueueProcessorCommand &command)
     return m_network->post(request, command.parameters);
 }
 
-void CommandChannel::readAnswer(QNetworkReply *reply, QueueProcessorCommand &command)
+namespace {
+
+// Errors of the connection itself, as opposed to an HTTP answer with an error
+// status (which is still an answer): the body, if any, is not the whole answer.
+bool connectionFailed(QNetworkReply::NetworkError error)
 {
-    // Whatever body came back is the answer, whatever the HTTP status; only a
-    // request that got no HTTP answer at all counts as undelivered.
+    const int code = int(error);
+    return (code >= 1 && code <= 99) || (code >= 101 && code <= 104) ||
+           error == QNetworkReply::UnknownProxyError ||
+           error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+
+} // namespace
+
+int CommandChannel::deadlineFor(const QString &commandName) const
+{
+    return commandName == QLatin1String("get_contacts") ? m_config.largeCommandDeadlineMs
+                                                        : m_config.commandDeadlineMs;
+}
+
+void CommandChannel::CancelCommands()
+{
+    for (Waiting *waiting : std::as_const(m_waiting)) {
+        waiting->lost = true;
+        if (waiting->reply->isRunning())
+            waiting->reply->abort();
+    }
+}
+
+void CommandChannel::Close()
+{
+    m_closed = true;
+    CancelCommands();
+}
+
+void CommandChannel::receive(Waiting &waiting)
+{
+    if (waiting.lost)
+        return;
+    QNetworkReply *reply = waiting.reply;
+    const qint64 available = reply->bytesAvailable();
+    if (waiting.body.size() + available > m_config.maxAnswerBytes) {
+        // Too long to be an answer: dropped before it is kept.
+        waiting.lost = true;
+        waiting.body.clear();
+        waiting.body.squeeze();
+        reply->abort();
+        return;
+    }
+    waiting.body += reply->read(available);
+}
+
+void CommandChannel::readAnswer(const Waiting &waiting, QueueProcessorCommand &command)
+{
+    // Whatever body came back is the answer, whatever the HTTP status; a request that
+    // got no HTTP answer, and one whose answer did not come in whole, is a lost
+    // connection.
+    QNetworkReply *reply = waiting.reply;
     const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (!answered) {
+    if (!answered || waiting.lost || connectionFailed(reply->error())) {
         command.result = QString::fromLatin1(command.parameters);
         command.lines.clear();
         return;
@@ -98,7 +153,7 @@ void CommandChannel::readAnswer(QNetworkReply *reply, QueueProcessorCommand &com
     // A big answer (the address book of a large account) is cut into lines on a
     // worker thread while events go on.
     constexpr qsizetype BackgroundBytes = qsizetype(512) * 1024;
-    const QByteArray body = reply->readAll();
+    const QByteArray &body = waiting.body;
     QStringList lines = body.size() < BackgroundBytes
                             ? SplitAnswerLines(body)
                             : RunInBackground([body] { return SplitAnswerLines(body); });
@@ -108,12 +163,19 @@ void CommandChannel::readAnswer(QNetworkReply *reply, QueueProcessorCommand &com
 
 void CommandChannel::ProcessCommand(QueueProcessorCommand &command)
 {
-    m_session.CommandBusy = true;
-    ++m_inFlight;
     command.result.clear();
     command.lines.clear();
+    if (m_closed) {
+        command.result = QString::fromLatin1(command.parameters);
+        return;
+    }
+    m_session.CommandBusy = true;
+    ++m_inFlight;
 
-    QNetworkReply *reply = post(command);
+    Waiting waiting;
+    waiting.reply = post(command);
+    m_waiting.append(&waiting);
+    QNetworkReply *reply = waiting.reply;
     WaitHook::waiting();
     if (!reply->isFinished()) {
         // Each command waits in its own loop: a command started from a timer while
@@ -121,9 +183,29 @@ void CommandChannel::ProcessCommand(QueueProcessorCommand &command)
         // meanwhile makes this loop end as soon as control is back here.
         QEventLoop loop;
         connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
+        connect(reply, &QNetworkReply::readyRead, &loop, [this, &waiting] { receive(waiting); });
+        // An answer announced as too long is not waited for.
+        connect(reply, &QNetworkReply::metaDataChanged, &loop, [this, &waiting] {
+            const QVariant length = waiting.reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > m_config.maxAnswerBytes) {
+                waiting.lost = true;
+                waiting.reply->abort();
+            }
+        });
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, &loop, [&waiting] {
+            waiting.lost = true;
+            waiting.reply->abort();
+        });
+        deadline.start(deadlineFor(command.name));
+        // Cancelled before the loop ran (from a handler of post()'s events).
+        if (!waiting.lost && !reply->isFinished())
+            loop.exec();
     }
-    readAnswer(reply, command);
+    receive(waiting);
+    m_waiting.removeOne(&waiting);
+    readAnswer(waiting, command);
     reply->deleteLater();
 
     if (--m_inFlight == 0)

@@ -1,5 +1,6 @@
 #include "settings/oviksettings.h"
 
+#include "core/datafile.h"
 #include "core/safefile.h"
 
 #include <QCollator>
@@ -24,6 +25,7 @@ OvikSettings::OvikSettings(const QString &dataFolder, const CodePage &codePage,
                            PasswordStore *passwordStore, bool autorunExists, const QString &baseUrl)
     : m_filePath(dataFolder + QLatin1Char('/') + fileName()), m_document(codePage),
       m_passwords(passwordStore, proxySettings, m_users),
+      m_damaged(QCoreApplication::translate("OvikSettings", "the settings file"), QString()),
       m_saveFailure(QCoreApplication::translate("OvikSettings", "the settings"),
                     QCoreApplication::translate(
                         "OvikSettings", "The settings file keeps what it held before, so the "
@@ -38,15 +40,34 @@ OvikSettings::~OvikSettings() = default;
 
 void OvikSettings::Load()
 {
-    QFile file(m_filePath);
-    if (file.open(QIODevice::ReadOnly))
-        m_document.read(file.readAll(), proxySettings, generalSettings, m_users);
+    const DataFile::Contents file = DataFile::read(m_filePath);
+    const bool complete = file.state == DataFile::Contents::Missing ||
+                          file.state == DataFile::Contents::NotAFile ||
+                          (file.state == DataFile::Contents::Read &&
+                           (file.bytes.isEmpty() ||
+                            m_document.read(file.bytes, proxySettings, generalSettings, m_users)));
+    if (!complete) {
+        // Never written over: the file is moved aside whole, and the users read from
+        // it are written at once, so a run that is killed loses nothing either.
+        m_damagedCopy = DataFile::keepAside(m_filePath);
+        if (m_damagedCopy.isEmpty())
+            DataFile::hold(m_filePath);
+        else
+            (void)SafeFile::write(m_filePath,
+                                  m_document.write(proxySettings, generalSettings, m_users));
+        m_damaged.report(m_filePath, m_damagedCopy);
+    }
     m_passwords.load();
 }
 
 bool OvikSettings::Save()
 {
     m_passwords.save();
+    return SaveFile();
+}
+
+bool OvikSettings::SaveFile()
+{
     // Private whatever folder it lands in: the fallback (the executable's folder)
     // is not made private by start-up.
     const SafeFile::Result written =

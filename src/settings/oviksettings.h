@@ -6,6 +6,7 @@
 
 #include "core/buildconfig.h"
 #include "core/codepage.h"
+#include "core/damagedfilenotice.h"
 #include "core/keyedlist.h"
 #include "core/savefailurenotice.h"
 #include "settings/generalsettings.h"
@@ -39,9 +40,20 @@ public:
     // complete. False when the file could not be written (the settings of this run
     // are then lost): saveError() says why, and the user is told once per run.
     bool Save();
+    // Writes the file alone, the password store left as it is: the last save of a
+    // run that ran out of memory, which must not wait for the keychain.
+    bool SaveFile();
     QString saveError() const { return m_saveError; }
-    // Where a failed save is reported; none tells nobody.
-    void setFeedback(UserFeedback *feedback) { m_saveFailure.setFeedback(feedback); }
+    // Where a failed save and a damaged file are reported; none tells nobody. A file
+    // found damaged at the start is told once there is a feedback.
+    void setFeedback(UserFeedback *feedback)
+    {
+        m_saveFailure.setFeedback(feedback);
+        m_damaged.setFeedback(feedback);
+    }
+    // Where the damaged settings file found at the start was moved to; empty when
+    // there was none or it could not be moved (it is then never written this run).
+    QString damagedCopy() const { return m_damagedCopy; }
 
     // The entry of that name (case ignored), added with defaults when missing, becomes
     // the current user and the general "user"; an empty name gives null and changes
@@ -81,6 +93,8 @@ private:
     bool m_sorted = false;
     // Reads and writes proxySettings and the users' passwords: declared after them.
     SettingsPasswords m_passwords;
+    DamagedFileNotice m_damaged;
     SaveFailureNotice m_saveFailure;
     QString m_saveError;
+    QString m_damagedCopy;
 };

@@ -217,15 +217,15 @@ void readParameter(std::span<const Parameter<Record>> parameters, Record &record
 
 SettingsDocument::SettingsDocument(const CodePage &codePage) : m_codePage(codePage) {}
 
-void SettingsDocument::read(const QByteArray &document, ProxySettings &proxySettings,
+bool SettingsDocument::read(const QByteArray &document, ProxySettings &proxySettings,
                             GeneralSettings &generalSettings, KeyedList<UserSettings> &users) const
 {
     enum SectionBit { ProxyBit = 1, GeneralBit = 2, UserBit = 4 };
     int sections = 0;
     UserSettings *reading = nullptr;
 
-    // Errors of the reader end the reading; what was read before stays.
-    ParseTags(document, [&](const char *tag, bool isEnd, const XMLTagParams *attributes) {
+    // What was read before an error stays, and reading goes on behind it.
+    const auto onTag = [&](const char *tag, bool isEnd, const XMLTagParams *attributes) {
         if (isEnd) {
             if (isTag(tag, "proxy") || isTag(tag, "general") || isTag(tag, "users") ||
                 isTag(tag, "Presets")) {
@@ -262,7 +262,8 @@ void SettingsDocument::read(const QByteArray &document, ProxySettings &proxySett
             else if ((sections & UserBit) && reading)
                 readParameter<UserSettings>(userParameters, *reading, key, value, m_codePage);
         }
-    });
+    };
+    return ParseTagsRecovering(document, onTag).complete();
 }
 
 QByteArray SettingsDocument::write(const ProxySettings &proxySettings,

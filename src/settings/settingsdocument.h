@@ -4,9 +4,11 @@
 //
 // Reading is lenient, as the file's readers always were: sections are told by the
 // last opened "proxy", "general" or "user" element, unknown keys are skipped, a
-// value that is no number keeps the default, and an XML error ends the reading
-// with what came before it applied. Writing gives the one layout, every line
-// ending in CR LF, text values as Base64 of the code page, passwords always empty.
+// value that is no number keeps the default, and an XML error does not end the
+// reading: every well-formed element behind it is still read (see
+// ParseTagsRecovering), so one bad byte costs one entry, never the users after it. Writing gives
+// the one layout, every line ending in CR LF, text values as Base64 of the code page, passwords
+// always empty.
 
 #include "core/codepage.h"
 #include "core/keyedlist.h"
@@ -22,8 +24,9 @@ public:
     explicit SettingsDocument(const CodePage &codePage);
 
     // Applies the document on top of the records; every "user" element becomes a new
-    // entry appended to users, even one whose name is already there.
-    void read(const QByteArray &document, ProxySettings &proxySettings,
+    // entry appended to users, even one whose name is already there. False when the
+    // document was damaged (not read to its end without an error).
+    bool read(const QByteArray &document, ProxySettings &proxySettings,
               GeneralSettings &generalSettings, KeyedList<UserSettings> &users) const;
 
     // The whole file for these records, users in list order.

@@ -1,6 +1,7 @@
 #include "windowfeedback.h"
 
 #include "core/waithook.h"
+#include "desktop/privateredirect.h"
 #include "messaging/linkdetection.h"
 #include "signin/signinflow.h"
 #include "ui/tformprogress.h"
@@ -80,8 +81,25 @@ void WindowFeedback::OpenWebAddress(const QUrl &url)
 {
     // Addresses come from the service and from message texts: nothing but web pages
     // is handed to the desktop.
-    if (isOpenableLink(url))
+    if (!isOpenableLink(url))
+        return;
+    if (!url.hasQuery()) {
         m_opener(url);
+        return;
+    }
+    // A query may carry a secret (the account page's token): it goes to the browser
+    // through a private page, never on a command line.
+    QString error;
+    const QUrl page = PrivateRedirect::pageFor(url, &error);
+    if (page.isEmpty()) {
+        ShowNotice(nullptr, QCoreApplication::translate("WindowFeedback",
+                                                        "OvikClient cannot open the page without "
+                                                        "showing its address to other users of "
+                                                        "this computer: %1")
+                                .arg(error));
+        return;
+    }
+    m_opener(page);
 }
 
 bool WindowFeedback::ReSignIn()

@@ -17,6 +17,8 @@ class WindowFeedback : public UserFeedback
 {
 public:
     // Hands an address to the desktop; QDesktopServices unless a test gives another.
+    // An address with a query is handed over as a private page that leads to it
+    // (see PrivateRedirect), so what the query holds stays off command lines.
     using UrlOpener = std::function<bool(const QUrl &)>;
 
     explicit WindowFeedback(UrlOpener opener = {});

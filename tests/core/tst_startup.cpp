@@ -50,6 +50,18 @@ void TestStartup::dataFolderFallsBackToExecutableFolder()
              QStringLiteral("/opt/ovik"));
     QCOMPARE(ResolveDataFolder(QString(), QStringLiteral("/opt/ovik")),
              QStringLiteral("/opt/ovik"));
+
+    // And it is said: which folder was wanted and where the files go instead.
+    QString notice = QStringLiteral("stale");
+    QCOMPARE(ResolveDataFolder(blocker.fileName(), QStringLiteral("/opt/ovik/"), &notice),
+             QStringLiteral("/opt/ovik"));
+    QVERIFY2(notice.contains(blocker.fileName() + QStringLiteral("/OvikClient")),
+             qPrintable(notice));
+    QVERIFY2(notice.contains(QStringLiteral("/opt/ovik")), qPrintable(notice));
+    ResolveDataFolder(QString(), QStringLiteral("/opt/ovik"), &notice);
+    QVERIFY2(notice.contains(QStringLiteral("/opt/ovik")), qPrintable(notice));
+    ResolveDataFolder(base.path(), QStringLiteral("/opt/ovik"), &notice);
+    QVERIFY(notice.isEmpty());
 }
 
 void TestStartup::secondGuardRefused()

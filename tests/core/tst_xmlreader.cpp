@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // Records every call as a line: "<tag a=1 b=2" for a start, "</tag" for an end.
@@ -50,6 +53,10 @@ private slots:
     void longAttributeNamesKeptWhole();
     void cCallbackReceivesUserData();
     void stopsAtEmbeddedZero();
+    void recoveringReadsOnBehindTheDamage_data();
+    void recoveringReadsOnBehindTheDamage();
+    void recoveringExpandsNoEntities();
+    void recoveringWorkStaysLinear();
 };
 
 void TestXmlReader::startAndEndCalls()
@@ -187,11 +194,94 @@ void TestXmlReader::cCallbackReceivesUserData()
 
 void TestXmlReader::stopsAtEmbeddedZero()
 {
-    // The document ends at the first zero byte, as a caller's terminator marks it.
+    // A zero byte is no byte XML allows: nothing behind it is read by ParseTags.
     QByteArray doc("<a/>");
     doc.append('\0');
     doc.append("<b/>");
     QCOMPARE(parse(doc), (QStringList{QStringLiteral("<a"), QStringLiteral("</a")}));
+}
+
+namespace {
+
+QStringList parseRecovering(const QByteArray &doc, ParseOutcome *outcome = nullptr)
+{
+    Recorder recorder;
+    const ParseOutcome result = ParseTagsRecovering(
+        doc, [&](const char *t, bool e, const XMLTagParams *a) { recorder(t, e, a); });
+    if (outcome)
+        *outcome = result;
+    return recorder.calls;
+}
+
+} // namespace
+
+void TestXmlReader::recoveringReadsOnBehindTheDamage_data()
+{
+    QTest::addColumn<QByteArray>("doc");
+    QTest::addColumn<QString>("calls");
+    QTest::addColumn<int>("errorOffset"); // -1: read to its end
+    QTest::newRow("well-formed") << QByteArray("<a><b/></a>") << "<a <b </b </a" << -1;
+    QTest::newRow("zero byte between elements")
+        << QByteArray("<a><b/>\0<c/></a>", 17) << "<a <b </b <c </c </a" << 7;
+    QTest::newRow("zero byte in an attribute")
+        << QByteArray("<a><b x=\"\0\"/><c/></a>", 22) << "<a <c </c </a" << 9;
+    QTest::newRow("0xFF in an attribute")
+        << QByteArray("<a><b x=\"\xff\"/><c/></a>") << "<a <c </c </a" << 9;
+    QTest::newRow("stray <") << QByteArray("<a><b/>< <c/></a>") << "<a <b </b <c </c </a" << 8;
+    QTest::newRow("mismatched end tag")
+        << QByteArray("<a><b></a><c/></b>") << "<a <b </a <c </c </b" << 8;
+    QTest::newRow("junk after the root")
+        << QByteArray("<a/><b/><c/>") << "<a </a <b </b <c </c" << 4;
+    QTest::newRow("unclosed comment")
+        << QByteArray("<a><!-- <b/><c/></a>") << "<a <b </b <c </c </a" << 3;
+    QTest::newRow("unclosed CDATA section")
+        << QByteArray("<a><![CDATA[ <b/><c/></a>") << "<a <b </b <c </c </a" << 25;
+    QTest::newRow("cut short") << QByteArray("<a><b/><c x=\"") << "<a <b </b" << 7;
+    QTest::newRow("not XML at all") << QByteArray("hello") << "" << 0;
+}
+
+void TestXmlReader::recoveringReadsOnBehindTheDamage()
+{
+    QFETCH(QByteArray, doc);
+    QFETCH(QString, calls);
+    QFETCH(int, errorOffset);
+    ParseOutcome outcome;
+    QCOMPARE(parseRecovering(doc, &outcome).join(QLatin1Char(' ')), calls);
+    QCOMPARE(outcome.complete(), errorOffset < 0);
+    if (errorOffset >= 0)
+        QCOMPARE(outcome.errorOffset, qsizetype(errorOffset));
+}
+
+void TestXmlReader::recoveringExpandsNoEntities()
+{
+    // A billion laughs: refused by the parser, and the elements behind it still read.
+    QByteArray doc = "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ENTITY l0 \"lol\">\n";
+    for (int i = 1; i < 10; ++i)
+        doc += "<!ENTITY l" + QByteArray::number(i) + " \"" +
+               QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">\n";
+    doc += "]>\n<a><b x=\"&l9;\"/><c x=\"1\"/></a>";
+    Recorder recorder;
+    recorder.askFor = {QStringLiteral("x")};
+    qsizetype longest = 0;
+    const ParseOutcome outcome =
+        ParseTagsRecovering(doc, [&](const char *t, bool e, const XMLTagParams *a) {
+            if (const char *x = GetTagParam(a, "x", nullptr))
+                longest = std::max<qsizetype>(longest, qsizetype(std::strlen(x)));
+            recorder(t, e, a);
+        });
+    QVERIFY(!outcome.complete());
+    QVERIFY(recorder.calls.contains(QStringLiteral("<c x=1")));
+    QVERIFY(longest < 1000);
+}
+
+void TestXmlReader::recoveringWorkStaysLinear()
+{
+    // Comments that never close make every new start read to the end; the reading
+    // gives up rather than going over the text again and again.
+    const QByteArray doc = QByteArray("<!--").repeated(200000);
+    ParseOutcome outcome;
+    QVERIFY(parseRecovering(doc, &outcome).isEmpty());
+    QVERIFY(!outcome.complete());
 }
 
 QTEST_GUILESS_MAIN(TestXmlReader)

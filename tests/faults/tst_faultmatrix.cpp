@@ -1,7 +1,9 @@
 // Every command the program sends, failed by a real ovik-sandbox in each way a
 // service or a network fails: a dropped connection, an HTTP 500 page, an empty
 // body, a first line that is no result code, an answer later than the time-out and
-// a lost session. For each: the flow returns, the user sees the notice the command's
+// a lost session; and, for one command of each family, an answer that drips in
+// past the command's deadline and one longer than the answer cap. For each: the
+// flow returns, the user sees the notice the command's
 // sender gives (or nothing where it gives none), a re-sign-in is offered exactly where
 // one belongs, and the settings and every history on disk are byte for byte what they
 // were. Sending from the message center also keeps the typed message in the editor.
@@ -44,13 +46,35 @@ constexpr qint32 bobId = 1004; // "Bob Smith" of the demo account, in group "Wor
 // 30 seconds; the late answer comes well after it.
 constexpr int commandTimeoutMs = 800;
 constexpr int lateAnswerMs = 2500;
+// The whole time a command may take here, and the longest answer taken: a dripping
+// answer (a byte every dripMs, never idle long enough for the time-out above) would
+// take ten times that deadline, and an oversized one is four times the cap.
+constexpr int commandDeadlineMs = 3000;
+constexpr int dripMs = 250;
+constexpr qint64 answerCap = qint64(2) * 1024 * 1024;
 
-enum class Fault { Drop, ServerError, EmptyBody, Garbage, Late, LostSession };
+enum class Fault { Drop, ServerError, EmptyBody, Garbage, Late, LostSession, Drip, Oversized };
 
 const QList<std::pair<Fault, const char *>> faults = {
     {Fault::Drop, "dropped"},         {Fault::ServerError, "HTTP 500"},
     {Fault::EmptyBody, "empty body"}, {Fault::Garbage, "garbage line"},
     {Fault::Late, "too late"},        {Fault::LostSession, "E_SEQUENCE"},
+    {Fault::Drip, "dripping"},        {Fault::Oversized, "oversized"},
+};
+
+// The rows that stand for their family of commands for the last two faults.
+const QStringList familyRows = {
+    QStringLiteral("check_updates (check updates)"),
+    QStringLiteral("login (sign in)"),
+    QStringLiteral("get_contacts (sign in)"),
+    QStringLiteral("exdata (account options)"),
+    QStringLiteral("exdata_save (save account options)"),
+    QStringLiteral("banner (banner)"),
+    QStringLiteral("send_sms (send)"),
+    QStringLiteral("get_replies (replies)"),
+    QStringLiteral("add_contact (add contact)"),
+    QStringLiteral("move_group (move group)"),
+    QStringLiteral("edit_user (change password)"),
 };
 
 // What the user meets after one failed command.
@@ -156,6 +180,13 @@ bool TestFaultMatrix::force(const QString &command, Fault fault)
                                      {QStringLiteral("1\t2\t3")});
     case Fault::Late: return m_sandbox.forceDelay(command, lateAnswerMs);
     case Fault::LostSession: return m_sandbox.forceAnswer(command, QStringLiteral("E_SEQUENCE"));
+    // Both would be a success if they were taken: the code is E_OK.
+    case Fault::Drip:
+        return m_sandbox.forceDrip(command, QStringLiteral("E_OK"),
+                                   {QStringLiteral("1\t2\t3\t4\t5\t6\t7\t8\t9\t10")}, 1, dripMs);
+    case Fault::Oversized:
+        return m_sandbox.forceHuge(command, QStringLiteral("E_OK"),
+                                   QStringLiteral("1\t0\t\tName\t555\t1\t0"), 4 * answerCap);
     }
     return false;
 }
@@ -165,8 +196,13 @@ bool TestFaultMatrix::force(const QString &command, Fault fault)
 void TestFaultMatrix::signedInClient()
 {
     QVERIFY(m_sandbox.queueReply(demo, bobId, QStringLiteral("Are we still on for Friday?")) > 0);
-    m_client = std::make_unique<WiredClient>(
-        &m_sandbox, QString(), QUrl(QStringLiteral("https://127.0.0.1:1")), commandTimeoutMs);
+    m_client = std::make_unique<WiredClient>(&m_sandbox, QString(),
+                                             QUrl(QStringLiteral("https://127.0.0.1:1")),
+                                             commandTimeoutMs, [](CommandChannel::Config &config) {
+                                                 config.commandDeadlineMs = commandDeadlineMs;
+                                                 config.largeCommandDeadlineMs = commandDeadlineMs;
+                                                 config.maxAnswerBytes = answerCap;
+                                             });
     m_client->replySync->setHost(m_host.get());
     m_host->watchBalloons(*m_client->replySync);
     m_client->settings->generalSettings.popupLostConnection = true;
@@ -329,7 +365,11 @@ void TestFaultMatrix::everyCommandSurvivesEveryFault_data()
          Senders::noticeAndSignIn(lost)},
     };
     for (const Row &row : rows) {
+        const bool family = familyRows.contains(
+            QStringLiteral("%1 (%2)").arg(QLatin1String(row.command), QLatin1String(row.action)));
         for (const auto &[fault, faultName] : faults) {
+            if ((fault == Fault::Drip || fault == Fault::Oversized) && !family)
+                continue;
             const Reaction reaction =
                 fault == Fault::LostSession ? row.onLostSession : row.onFailure;
             QTest::addRow("%s (%s), %s", row.command, row.action, faultName)
@@ -394,10 +434,14 @@ void TestFaultMatrix::sendFromThePageKeepsTheMessage_data()
 {
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("notice");
+    // The page's client keeps the program's deadline and cap: the last two faults are
+    // the matrix's (send_sms, send).
     for (const auto &[fault, faultName] : faults)
-        QTest::newRow(faultName) << int(fault)
-                                 << QString(fault == Fault::LostSession ? MessageText::LostSession
-                                                                        : MessageText::Connection);
+        if (fault != Fault::Drip && fault != Fault::Oversized)
+            QTest::newRow(faultName)
+                << int(fault)
+                << QString(fault == Fault::LostSession ? MessageText::LostSession
+                                                       : MessageText::Connection);
 }
 
 void TestFaultMatrix::sendFromThePageKeepsTheMessage()

@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +38,23 @@ QByteArray golden()
 }
 
 } // namespace
+
+// A history of 51 entries with ids 1 to 51, in the form the program writes.
+QList<MessageData> fiftyOneEntries()
+{
+    QList<MessageData> messages;
+    for (int i = 1; i <= 51; ++i)
+        messages << MessageData{i, quint32(1000 + i), QStringLiteral("message %1").arg(i)};
+    return messages;
+}
+
+QList<qint32> idsOf(const ContactData &contact)
+{
+    QList<qint32> ids;
+    for (qsizetype i = 0; i < contact.messages.size(); ++i)
+        ids << contact.messages.at(i).id;
+    return ids;
+}
 
 Q_DECLARE_METATYPE(Entries)
 Q_DECLARE_METATYPE(MessageHistory::Loading)
@@ -83,6 +102,16 @@ private slots:
     void unwritableHistoryKeepsTheEntry();
     void noDataFolderTouchesNoFile();
 
+    void damagedFileIsKeptAndReadPastTheDamage_data();
+    void damagedFileIsKeptAndReadPastTheDamage();
+    void damageIsToldOncePerRun();
+    void ownFileIsNeitherKeptNorTold();
+    void unreadableFileIsKeptNotWrittenOver_data();
+    void unreadableFileIsKeptNotWrittenOver();
+    void linkedHistoryIsNotFollowed_data();
+    void linkedHistoryIsNotFollowed();
+    void linkedMessagesFolderIsNotFollowed();
+
 private:
     ContactData &contact(qint32 id) { return *m_session->findContactById(id); }
     QString pathOf(qint32 id) const { return HistoryFilePath(m_session->DataFolder, id); }
@@ -115,6 +144,20 @@ private:
                     const QString &time = QStringLiteral("100"))
     {
         return ReplyData{id, time, contactId, text};
+    }
+
+    // The damaged copies kept beside contact id's file.
+    QStringList keptCopiesOf(qint32 id) const
+    {
+        return QDir(m_session->DataFolder + QStringLiteral("/Messages"))
+            .entryList({QString::number(id) + QStringLiteral(".xml.damaged-*")},
+                       QDir::Files | QDir::System | QDir::Hidden);
+    }
+    QByteArray keptCopyOf(qint32 id) const
+    {
+        const QStringList names = keptCopiesOf(id);
+        QFile file(m_session->DataFolder + QStringLiteral("/Messages/") + names.value(0));
+        return names.size() == 1 && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -687,6 +730,180 @@ void TestMessageHistory::noDataFolderTouchesNoFile()
     QVERIFY(!m_history->SaveHistory(contact(5)));
     m_history->LoadHistory(contact(5));
     QCOMPARE(contact(5).messages.size(), 1);
+}
+
+void TestMessageHistory::damagedFileIsKeptAndReadPastTheDamage_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<qint32>>("ids");
+    const QByteArray whole = FormatHistory(fiftyOneEntries(), CodePage(1252));
+    const qsizetype line12 = whole.indexOf("<message id=\"12\"");
+    const qsizetype text12 = whole.indexOf("text=", line12) + 8;
+    QList<qint32> all;
+    for (qint32 i = 1; i <= 51; ++i)
+        all << i;
+    QList<qint32> allBut12 = all;
+    allBut12.removeOne(12);
+    const auto damaged = [&](qsizetype at, const QByteArray &bytes) {
+        QByteArray copy = whole;
+        return copy.insert(at, bytes);
+    };
+    QTest::newRow("0xFF in an entry") << damaged(text12, "\xff") << allBut12;
+    QTest::newRow("NUL in an entry") << damaged(text12, QByteArray(1, '\0')) << allBut12;
+    QTest::newRow("stray < in an entry") << damaged(text12, "<") << allBut12;
+    QTest::newRow("stray < between entries") << damaged(line12, "< ") << all;
+    QTest::newRow("NUL between entries") << damaged(line12, QByteArray(1, '\0')) << all;
+    QTest::newRow("unclosed comment") << damaged(line12, "<!-- ") << all;
+    QTest::newRow("closing tag too early") << damaged(line12, "</messages>") << all;
+    QTest::newRow("cut in entry 30")
+        << whole.left(whole.indexOf("<message id=\"30\"") + 20) << all.mid(0, 29);
+}
+
+void TestMessageHistory::damagedFileIsKeptAndReadPastTheDamage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<qint32>, ids);
+    writeFile(5, bytes);
+    m_history->LoadHistory(contact(5));
+    QCOMPARE(idsOf(contact(5)), ids);
+    // The damaged file is kept whole beside the new one, which holds what was read.
+    QCOMPARE(keptCopyOf(5), bytes);
+    QCOMPARE(fileOf(5), FormatHistory(contact(5).messages, m_session->codePage));
+    // The next message writes the file without touching the copy.
+    QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("new"), 0, 1));
+    QCOMPARE(keptCopyOf(5), bytes);
+    QCOMPARE(ParseHistory(fileOf(5), m_session->codePage).size(), ids.size() + 1);
+}
+
+void TestMessageHistory::damageIsToldOncePerRun()
+{
+    RecordingUserFeedback feedback;
+    m_history->setFeedback(&feedback);
+    QByteArray bytes = FormatHistory(fiftyOneEntries(), CodePage(1252));
+    bytes.insert(bytes.indexOf("<message id=\"12\""), "<");
+    writeFile(5, bytes);
+    writeFile(6, bytes);
+    m_history->LoadHistory(contact(5));
+    // Told from the event loop, never from inside the read.
+    QVERIFY(feedback.notices.isEmpty());
+    QTRY_COMPARE(feedback.notices.size(), 1);
+    const QString notice = feedback.notices.at(0);
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(pathOf(5))), qPrintable(notice));
+    QVERIFY2(notice.contains(keptCopiesOf(5).value(0)), qPrintable(notice));
+    m_history->LoadHistory(contact(6));
+    QCOMPARE(keptCopiesOf(6).size(), 1);
+    QTest::qWait(20);
+    QCOMPARE(feedback.notices.size(), 1);
+}
+
+void TestMessageHistory::ownFileIsNeitherKeptNorTold()
+{
+    RecordingUserFeedback feedback;
+    m_history->setFeedback(&feedback);
+    const QByteArray bytes = FormatHistory(fiftyOneEntries(), CodePage(1252));
+    writeFile(5, bytes);
+    writeFile(6, QByteArray());
+    m_history->LoadHistory(contact(5));
+    m_history->LoadHistory(contact(6));
+    QCOMPARE(contact(5).messages.size(), 51);
+    QVERIFY(contact(6).messages.isEmpty());
+    QCOMPARE(fileOf(5), bytes);
+    QVERIFY(keptCopiesOf(5).isEmpty());
+    QVERIFY(keptCopiesOf(6).isEmpty());
+    QTest::qWait(20);
+    QVERIFY(feedback.notices.isEmpty());
+}
+
+void TestMessageHistory::unreadableFileIsKeptNotWrittenOver_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("no right to read it") << false;
+    QTest::newRow("a named pipe") << true;
+}
+
+void TestMessageHistory::unreadableFileIsKeptNotWrittenOver()
+{
+    QFETCH(bool, pipe);
+    const QByteArray bytes = FormatHistory(fiftyOneEntries(), CodePage(1252));
+    if (pipe) {
+        QDir(m_session->DataFolder).mkpath(QStringLiteral("Messages"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pathOf(5)).constData(), 0600), 0);
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        writeFile(5, bytes);
+        QVERIFY(QFile::setPermissions(pathOf(5), QFileDevice::Permissions()));
+    }
+    m_history->setLoading(MessageHistory::Loading::OnDemand);
+    ReadContacts(*m_session, {QStringLiteral("5\t0\t\tAnn\t555\t1\t0")},
+                 m_history->historyLoader());
+    QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("new"), 0, 1));
+    QCOMPARE(contact(5).messages.size(), 1);
+    const QStringList kept = keptCopiesOf(5);
+    QCOMPARE(kept.size(), 1);
+    const QString keptPath = m_session->DataFolder + QStringLiteral("/Messages/") + kept.at(0);
+    if (pipe) {
+        QVERIFY(QFileInfo(keptPath).exists());
+    } else {
+        QVERIFY(QFile::setPermissions(keptPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(keptCopyOf(5), bytes);
+    }
+    QCOMPARE(ParseHistory(fileOf(5), m_session->codePage).size(), 1);
+}
+
+void TestMessageHistory::linkedHistoryIsNotFollowed_data()
+{
+    QTest::addColumn<bool>("readFirst");
+    QTest::newRow("found when read") << true;
+    QTest::newRow("found when written") << false;
+}
+
+void TestMessageHistory::linkedHistoryIsNotFollowed()
+{
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("elsewhere.xml"));
+    const QByteArray bytes = FormatHistory(fiftyOneEntries(), CodePage(1252));
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadOther));
+    QDir(m_session->DataFolder).mkpath(QStringLiteral("Messages"));
+    QVERIFY(QFile::link(target, pathOf(5)));
+    QFETCH(bool, readFirst);
+    if (readFirst) {
+        m_history->setLoading(MessageHistory::Loading::OnDemand);
+        ReadContacts(*m_session, {QStringLiteral("5\t0\t\tAnn\t555\t1\t0")},
+                     m_history->historyLoader());
+    }
+
+    QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("new"), 0, 1));
+    // Nothing read through the link, nothing written through it, its target's
+    // rights as they were; the link itself is kept aside.
+    QCOMPARE(contact(5).messages.size(), 1);
+    QFile again(target);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), bytes);
+    QVERIFY(QFileInfo(target).permissions() & QFileDevice::ReadOther);
+    QVERIFY(!QFileInfo(pathOf(5)).isSymLink());
+    QCOMPARE(ParseHistory(fileOf(5), m_session->codePage).size(), 1);
+    const QStringList kept = keptCopiesOf(5);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(QFileInfo(m_session->DataFolder + QStringLiteral("/Messages/") + kept.at(0))
+                 .symLinkTarget(),
+             target);
+}
+
+void TestMessageHistory::linkedMessagesFolderIsNotFollowed()
+{
+    QTemporaryDir outside;
+    QVERIFY(QFile::link(outside.path(), m_session->DataFolder + QStringLiteral("/Messages")));
+    QVERIFY(m_history->AddMessage(contact(5), QStringLiteral("new"), 0, 1));
+    QVERIFY(QDir(outside.path()).isEmpty());
+    const QFileInfo folder(m_session->DataFolder + QStringLiteral("/Messages"));
+    QVERIFY(folder.isDir() && !folder.isSymLink());
+    QCOMPARE(ParseHistory(fileOf(5), m_session->codePage).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestMessageHistory)

@@ -26,6 +26,12 @@ private slots:
     void proxyWithBasicAuthentication();
     void proxyOffIgnoresItsFields();
     void timerCommandNestsInsideAWaitingOne();
+    void lostConnections_data();
+    void lostConnections();
+    void slowAnswerWithinTheDeadlineIsAnAnswer();
+    void addressBookHasTheLongerDeadline();
+    void cancelFailsEveryWaitingCommand();
+    void closedChannelSendsNothing();
 
 private:
     CommandChannel::Config config() const;
@@ -286,6 +292,124 @@ void TestCommandChannel::timerCommandNestsInsideAWaitingOne()
     QCOMPARE(finished, (QStringList{QStringLiteral("E_OK:inner"), QStringLiteral("E_OK:outer")}));
     QVERIFY(busyDuringInner);
     QVERIFY(!m_session->CommandBusy);
+}
+
+namespace {
+
+QStringList someLines()
+{
+    QStringList lines;
+    for (int i = 0; i < 10; ++i)
+        lines << QStringLiteral("%1\t0\t\tName %1\t555\t1\t0").arg(i);
+    return lines;
+}
+
+} // namespace
+
+void TestCommandChannel::lostConnections_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("answer dripping past the deadline") << QStringLiteral("drip");
+    QTest::newRow("answer cut short") << QStringLiteral("cut");
+    QTest::newRow("answer cut short after its first line") << QStringLiteral("cut-line");
+    QTest::newRow("answer longer than the cap") << QStringLiteral("huge");
+}
+
+void TestCommandChannel::lostConnections()
+{
+    QFETCH(QString, kind);
+    const QString name = QStringLiteral("check_updates");
+    CommandChannel::Config cfg = config();
+    cfg.commandDeadlineMs = 1500;
+    cfg.maxAnswerBytes = 1024 * 1024;
+    if (kind == QStringLiteral("drip")) {
+        // A byte every 100 ms: never idle long enough for the transfer time-out.
+        QVERIFY(m_sandbox.forceDrip(name, QStringLiteral("E_OK"), someLines(), 1, 100));
+    } else if (kind == QStringLiteral("cut")) {
+        QVERIFY(m_sandbox.forceCut(name, QStringLiteral("E_OK"), someLines(), 40));
+    } else if (kind == QStringLiteral("cut-line")) {
+        QVERIFY(m_sandbox.forceCut(name, QStringLiteral("E_OK"), someLines(), 6));
+    } else {
+        QVERIFY(
+            m_sandbox.forceHuge(name, QStringLiteral("E_OK"), someLines().at(0), 3 * 1024 * 1024));
+    }
+    CommandChannel channel(*m_session, cfg);
+    QueueProcessorCommand command = checkUpdates();
+    channel.ProcessCommand(command);
+    QVERIFY2(command.undelivered(), qPrintable(command.result));
+    QVERIFY(command.lines.isEmpty());
+    QVERIFY(!m_session->CommandBusy);
+    // The channel goes on serving.
+    QueueProcessorCommand next = checkUpdates();
+    channel.ProcessCommand(next);
+    QCOMPARE(next.result, QStringLiteral("E_NO"));
+}
+
+void TestCommandChannel::slowAnswerWithinTheDeadlineIsAnAnswer()
+{
+    QVERIFY(m_sandbox.forceDrip(QStringLiteral("check_updates"), QStringLiteral("E_OK"),
+                                someLines(), 64, 20));
+    CommandChannel::Config cfg = config();
+    cfg.commandDeadlineMs = 20000;
+    CommandChannel channel(*m_session, cfg);
+    QueueProcessorCommand command = checkUpdates();
+    channel.ProcessCommand(command);
+    QCOMPARE(command.result, QStringLiteral("E_OK"));
+    QCOMPARE(command.lines, someLines());
+}
+
+void TestCommandChannel::addressBookHasTheLongerDeadline()
+{
+    const CommandChannel channel(*m_session, config());
+    QCOMPARE(channel.deadlineFor(QStringLiteral("get_contacts")),
+             channel.config().largeCommandDeadlineMs);
+    QCOMPARE(channel.deadlineFor(QStringLiteral("login")), channel.config().commandDeadlineMs);
+    QVERIFY(channel.config().largeCommandDeadlineMs > channel.config().commandDeadlineMs);
+    // Four times the answer of a million contacts at about 40 bytes each.
+    QVERIFY(channel.config().maxAnswerBytes >= qint64(4) * 40 * 1000 * 1000);
+}
+
+void TestCommandChannel::cancelFailsEveryWaitingCommand()
+{
+    QVERIFY(m_sandbox.forceDelay(QStringLiteral("check_updates"), 8000));
+    QVERIFY(m_sandbox.forceDelay(QStringLiteral("get_country"), 8000));
+    CommandChannel channel(*m_session, config());
+    QStringList finished;
+    // A timer's command nests inside the waiting one; Cancel ends both.
+    QTimer nested;
+    nested.setSingleShot(true);
+    connect(&nested, &QTimer::timeout, this, [&] {
+        QueueProcessorCommand inner = Commands::getCountry(*m_session);
+        channel.ProcessCommand(inner);
+        finished << QStringLiteral("inner:") +
+                        (inner.undelivered() ? QStringLiteral("lost") : inner.result);
+    });
+    nested.start(100);
+    QTimer cancel;
+    cancel.setSingleShot(true);
+    connect(&cancel, &QTimer::timeout, &channel, &CommandChannel::CancelCommands);
+    cancel.start(400);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QueueProcessorCommand outer = checkUpdates();
+    channel.ProcessCommand(outer);
+    finished << QStringLiteral("outer:") +
+                    (outer.undelivered() ? QStringLiteral("lost") : outer.result);
+    QCOMPARE(finished, (QStringList{QStringLiteral("inner:lost"), QStringLiteral("outer:lost")}));
+    QVERIFY(elapsed.elapsed() < 8000);
+    QVERIFY(!m_session->CommandBusy);
+    QVERIFY(!channel.closed());
+}
+
+void TestCommandChannel::closedChannelSendsNothing()
+{
+    CommandChannel channel(*m_session, config());
+    channel.Close();
+    QueueProcessorCommand command = checkUpdates();
+    channel.ProcessCommand(command);
+    QVERIFY(command.undelivered());
+    QVERIFY(!m_session->CommandBusy);
+    QVERIFY(m_sandbox.requests().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCommandChannel)

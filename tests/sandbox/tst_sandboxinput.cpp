@@ -6,10 +6,12 @@
 
 #include "support/sandboxfixture.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -37,6 +39,7 @@ private slots:
     void otherMethodsAreNotAllowed_data();
     void otherMethodsAreNotAllowed();
     void silentPeersDoNotHoldUpOthers();
+    void drippingPeersDoNotHoldTheWorkers();
 
 private:
     void verifyStillServing();
@@ -355,6 +358,47 @@ void TestSandboxInput::silentPeersDoNotHoldUpOthers()
         m_sandbox.postCommand(QStringLiteral("check_updates"), {}, 5000);
     QVERIFY2(answer.finished, qPrintable(m_sandbox.errorString()));
     QCOMPARE(answer.body, QByteArray("E_NO"));
+}
+
+void TestSandboxInput::drippingPeersDoNotHoldTheWorkers()
+{
+    // More peers than the server has threads, each dripping its request head a byte
+    // a second: never idle long enough for a read time-out, so only a deadline for
+    // the whole head frees the threads. An ordinary request meanwhile is answered.
+    std::vector<std::unique_ptr<QSslSocket>> drippers;
+    for (int i = 0; i < 600; ++i) {
+        auto socket = std::make_unique<QSslSocket>();
+        socket->setSslConfiguration(m_sandbox.sslConfiguration());
+        connect(socket.get(), &QSslSocket::encrypted, socket.get(),
+                [s = socket.get()] { s->write("POST /ovik/check_updates.php HTTP/1.1\r\n"); });
+        socket->connectToHostEncrypted(QStringLiteral("localhost"), m_sandbox.port());
+        drippers.push_back(std::move(socket));
+    }
+    QTimer drip;
+    connect(&drip, &QTimer::timeout, this, [&drippers] {
+        for (const auto &socket : drippers) {
+            if (socket->isEncrypted())
+                socket->write("X");
+        }
+    });
+    drip.start(1000);
+    // Let them take the server's threads.
+    QTest::qWait(1500);
+    // An ordinary request on a connection of its own (the fixture's kept-alive one
+    // would be served by the thread it already has).
+    QSslSocket ordinary;
+    ordinary.setSslConfiguration(m_sandbox.sslConfiguration());
+    const QByteArray body = SandboxFixture::commandBody({});
+    connect(&ordinary, &QSslSocket::encrypted, this, [&] {
+        ordinary.write("POST /ovik/check_updates.php HTTP/1.1\r\nHost: localhost\r\n"
+                       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                       QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    });
+    QByteArray answer;
+    connect(&ordinary, &QSslSocket::readyRead, this, [&] { answer += ordinary.readAll(); });
+    ordinary.connectToHostEncrypted(QStringLiteral("localhost"), m_sandbox.port());
+    QTRY_VERIFY_WITH_TIMEOUT(answer.contains("\r\n\r\nE_NO"), 30000);
+    drip.stop();
 }
 
 void TestSandboxInput::methodsAndPathsOutsideTheCatalogue()

@@ -5,6 +5,7 @@
 
 #include "support/sandboxfixture.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace sandboxtest;
@@ -28,6 +29,7 @@ private slots:
     void suspensionEndsSession();
     void passwordChange();
     void checkUpdatesNeedsNoSession();
+    void passwordGuessingIsSlowedDown();
 
 private:
     SandboxFixture m_sandbox;
@@ -273,6 +275,29 @@ void TestSandboxSession::checkUpdatesNeedsNoSession()
                             SandboxFixture::commandBody(
                                 {{"id", ""}, {"sequence", ""}, {"version", "1.0.0.0"}})),
              QByteArray("E_NO"));
+}
+
+void TestSandboxSession::passwordGuessingIsSlowedDown()
+{
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(m_sandbox.signIn(QStringLiteral("demo"), QStringLiteral("guess")).code,
+                 QByteArray("E_PASSWORD"));
+    // From the sixth wrong password on, each try waits its turn: 250 ms, 250 ms,
+    // 500 ms, ... doubling up to 8 s. The answers look like any wrong password.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m_sandbox.signIn(QStringLiteral("DEMO"), QStringLiteral("guess")).code,
+                 QByteArray("E_PASSWORD"));
+    QVERIFY2(elapsed.elapsed() >= 900, qPrintable(QString::number(elapsed.elapsed())));
+    // The right password still signs in, after its turn, and ends the slow-down.
+    const SandboxFixture::Session session =
+        m_sandbox.signIn(QStringLiteral("demo"), QStringLiteral("demo"));
+    QCOMPARE(session.code, QByteArray("E_OK"));
+    QCOMPARE(m_sandbox.send(session, QStringLiteral("get_balance")).left(4), QByteArray("E_OK"));
+    // Another login was never slowed down.
+    QCOMPARE(m_sandbox.signIn(QStringLiteral("nobody"), QStringLiteral("x")).code,
+             QByteArray("E_PASSWORD"));
 }
 
 QTEST_GUILESS_MAIN(TestSandboxSession)

@@ -1,5 +1,6 @@
 #include "settings/oviksettings.h"
 #include "support/memorypasswordstore.h"
+#include "support/recordinguserfeedback.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,7 +105,46 @@ private slots:
     void storeAskedOnlyOnceNeeded_data();
     void storeAskedOnlyOnceNeeded();
 
+    void damagedFileKeepsEveryUser_data();
+    void damagedFileKeepsEveryUser();
+    void damageIsToldOnceThereIsAFeedback();
+    void unreadableFileIsKeptNotWrittenOver();
+    void linkedFileIsNotFollowed();
+
 private:
+    QStringList keptCopies() const
+    {
+        return QDir(m_dir->path())
+            .entryList({OvikSettings::fileName() + QStringLiteral(".damaged-*")},
+                       QDir::Files | QDir::System | QDir::Hidden);
+    }
+    QByteArray keptCopy() const
+    {
+        const QStringList names = keptCopies();
+        return names.size() == 1 ? readFile(m_dir->filePath(names.at(0))) : QByteArray();
+    }
+    // The file this program writes for three users ana, bob and cy, each with a
+    // message of their own.
+    QByteArray threeUsers()
+    {
+        auto settings = open();
+        for (const char *name : {"ana", "bob", "cy"}) {
+            UserSettings *user = settings->SelectUser(QString::fromLatin1(name));
+            user->message = QStringLiteral("draft of ") + user->name;
+            user->presets << QStringLiteral("preset of ") + user->name;
+        }
+        settings->Save();
+        return readFile(filePath());
+    }
+    static QString drafts(const OvikSettings &settings)
+    {
+        QStringList all;
+        for (const auto &entry : settings.users())
+            all << entry.record->name + QLatin1Char('=') + entry.record->message +
+                       QLatin1Char('/') + entry.record->presets.join(QLatin1Char(','));
+        return all.join(QLatin1Char('|'));
+    }
+
     std::unique_ptr<OvikSettings> open(PasswordStore *store = nullptr, bool autorun = false)
     {
         return std::make_unique<OvikSettings>(m_dir->path(), westernEurope,
@@ -367,9 +408,9 @@ void TestOvikSettings::readingRules_data()
     row("syncReplies below zero",
         "<users><user name=\"" + bob + "\">" + param("syncReplies", "-2") + "</user></users>",
         {QStringLiteral("user0.syncReplies")}, {QStringLiteral("-2")});
-    row("not well-formed: what came before stays",
+    row("not well-formed: what comes before and behind the damage is read",
         general(param("sound", "false") + "<oops>") + general(param("width", "800")),
-        {sound, width}, {f, QStringLiteral("600")});
+        {sound, width}, {f, QStringLiteral("800")});
     row("preset outside a user", "<Presets><Preset name=\"" + bob + "\"/></Presets>",
         {QStringLiteral("users")}, {QString()});
 }
@@ -615,6 +656,118 @@ void TestOvikSettings::refusedWriteWarns()
     QVERIFY(settings->takePasswordStoreWarning());
     QCOMPARE(settings->passwordStoreError(), QStringLiteral("Writes refused."));
     QVERIFY(!readFile(filePath()).contains(b64(QStringLiteral("ana-pw"))));
+}
+
+void TestOvikSettings::damagedFileKeepsEveryUser_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("users");
+    const QString all = QStringLiteral("ana=draft of ana/preset of ana|bob=draft of bob/preset of "
+                                       "bob|cy=draft of cy/preset of cy");
+    QTest::newRow("0xFF before the second user") << QByteArray("\xff") << "bob" << all;
+    QTest::newRow("NUL before the second user") << QByteArray(1, '\0') << "bob" << all;
+    QTest::newRow("stray < before the second user") << QByteArray("<") << "bob" << all;
+    QTest::newRow("0xFF inside the second user's message")
+        << QByteArray("\xff") << "message-of-bob"
+        << QStringLiteral("ana=draft of ana/preset of ana|bob=/preset of bob|cy=draft of cy/preset "
+                          "of cy");
+    QTest::newRow("cut inside the third user")
+        << QByteArray() << "cut-in-cy"
+        << QStringLiteral("ana=draft of ana/preset of ana|bob=draft of bob/preset of bob|cy=/");
+}
+
+void TestOvikSettings::damagedFileKeepsEveryUser()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(QString, where);
+    QFETCH(QString, users);
+    QByteArray bytes = threeUsers();
+    const QByteArray bob = "<user name=\"" + b64(QStringLiteral("bob")) + "\">";
+    const QByteArray cy = "<user name=\"" + b64(QStringLiteral("cy")) + "\">";
+    if (where == QLatin1String("bob")) {
+        bytes.insert(bytes.indexOf(bob), damage);
+    } else if (where == QLatin1String("message-of-bob")) {
+        const qsizetype message = bytes.indexOf("\"message\" value=\"", bytes.indexOf(bob));
+        bytes.insert(message + 18, damage);
+    } else {
+        bytes.truncate(bytes.indexOf(cy) + cy.size() + 40);
+    }
+    QVERIFY(writeFile(filePath(), bytes));
+
+    auto settings = open();
+    QCOMPARE(drafts(*settings), users);
+    // The damaged file is kept whole; what was read is the file now, and stays it
+    // after the next save.
+    QCOMPARE(keptCopy(), bytes);
+    const QByteArray rewritten = readFile(filePath());
+    QVERIFY(rewritten.endsWith("</settings>\r\n"));
+    QVERIFY(settings->Save());
+    QCOMPARE(readFile(filePath()), rewritten);
+    QCOMPARE(keptCopy(), bytes);
+    QCOMPARE(drafts(*open()), users);
+    QCOMPARE(keptCopies().size(), 1);
+}
+
+void TestOvikSettings::damageIsToldOnceThereIsAFeedback()
+{
+    QByteArray bytes = threeUsers();
+    bytes.insert(bytes.indexOf("<users>"), "\xff");
+    QVERIFY(writeFile(filePath(), bytes));
+    auto settings = open();
+    QTest::qWait(10);
+    RecordingUserFeedback feedback;
+    settings->setFeedback(&feedback);
+    QTRY_COMPARE(feedback.notices.size(), 1);
+    QVERIFY2(feedback.notices.at(0).contains(QDir::toNativeSeparators(settings->damagedCopy())),
+             qPrintable(feedback.notices.at(0)));
+    settings->setFeedback(nullptr);
+    settings->setFeedback(&feedback);
+    QTest::qWait(10);
+    QCOMPARE(feedback.notices.size(), 1);
+    settings->setFeedback(nullptr);
+}
+
+void TestOvikSettings::unreadableFileIsKeptNotWrittenOver()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads every file");
+    const QByteArray bytes = threeUsers();
+    QVERIFY(QFile::setPermissions(filePath(), QFileDevice::Permissions()));
+    {
+        auto settings = open();
+        QVERIFY(settings->users().isEmpty());
+        QVERIFY(settings->Save());
+    }
+    const QString kept = m_dir->filePath(keptCopies().value(0));
+    QVERIFY(QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(readFile(kept), bytes);
+}
+
+void TestOvikSettings::linkedFileIsNotFollowed()
+{
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("elsewhere"));
+    const QByteArray bytes = threeUsers();
+    QVERIFY(writeFile(target, bytes));
+    QVERIFY(QFile::remove(filePath()));
+    QVERIFY(QFile::link(target, filePath()));
+    {
+        auto settings = open();
+        // Nothing is read through the link; the link is kept aside.
+        QVERIFY(settings->users().isEmpty());
+        QVERIFY(settings->Save());
+    }
+    QCOMPARE(readFile(target), bytes);
+    QVERIFY(!QFileInfo(filePath()).isSymLink());
+    QCOMPARE(QFileInfo(m_dir->filePath(keptCopies().value(0))).symLinkTarget(), target);
+    // A link made while the program runs is not written through either.
+    auto settings = open();
+    QVERIFY(QFile::remove(filePath()));
+    QVERIFY(QFile::link(target, filePath()));
+    QVERIFY(settings->Save());
+    QCOMPARE(readFile(target), bytes);
+    QVERIFY(!QFileInfo(filePath()).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestOvikSettings)

@@ -379,6 +379,46 @@ bool SandboxFixture::forceDrop(const QString &command, int times)
                   {QStringLiteral("times"), QString::number(times)}});
 }
 
+bool SandboxFixture::forceDrip(const QString &command, const QString &code,
+                               const QStringList &lines, int chunk, int intervalMs, int times)
+{
+    QList<std::pair<QString, QString>> fields{
+        {QStringLiteral("command"), command},
+        {QStringLiteral("action"), QStringLiteral("drip")},
+        {QStringLiteral("code"), code},
+        {QStringLiteral("chunk"), QString::number(chunk)},
+        {QStringLiteral("interval_ms"), QString::number(intervalMs)},
+        {QStringLiteral("times"), QString::number(times)}};
+    for (const QString &line : lines)
+        fields.append({QStringLiteral("line"), line});
+    return force(fields);
+}
+
+bool SandboxFixture::forceCut(const QString &command, const QString &code, const QStringList &lines,
+                              qint64 cutAfter, int times)
+{
+    QList<std::pair<QString, QString>> fields{
+        {QStringLiteral("command"), command},
+        {QStringLiteral("action"), QStringLiteral("cut")},
+        {QStringLiteral("code"), code},
+        {QStringLiteral("cut_after"), QString::number(cutAfter)},
+        {QStringLiteral("times"), QString::number(times)}};
+    for (const QString &line : lines)
+        fields.append({QStringLiteral("line"), line});
+    return force(fields);
+}
+
+bool SandboxFixture::forceHuge(const QString &command, const QString &code, const QString &line,
+                               qint64 bytes, int times)
+{
+    return force({{QStringLiteral("command"), command},
+                  {QStringLiteral("action"), QStringLiteral("huge")},
+                  {QStringLiteral("code"), code},
+                  {QStringLiteral("line"), line},
+                  {QStringLiteral("bytes"), QString::number(bytes)},
+                  {QStringLiteral("times"), QString::number(times)}});
+}
+
 bool SandboxFixture::clearForced()
 {
     return !control("POST", QStringLiteral("clear_forced"), {}).isEmpty();

@@ -161,6 +161,15 @@ public:
     bool forceDelay(const QString &command, int ms, int times = 1);
     // The connection is closed without an answer (see the note on resends above).
     bool forceDrop(const QString &command, int times = 4);
+    // The code and lines, chunk bytes at a time with intervalMs between the pieces.
+    bool forceDrip(const QString &command, const QString &code, const QStringList &lines, int chunk,
+                   int intervalMs, int times = 1);
+    // The code and lines announced whole, the connection closed after cutAfter bytes.
+    bool forceCut(const QString &command, const QString &code, const QStringList &lines,
+                  qint64 cutAfter, int times = 1);
+    // The code, then line over and over, bytes in all (made as it is sent).
+    bool forceHuge(const QString &command, const QString &code, const QString &line, qint64 bytes,
+                   int times = 1);
     bool clearForced();
 
     // Every command request received since the start or the last clearRequests(),

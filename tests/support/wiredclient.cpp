@@ -3,7 +3,8 @@
 #include "signin/settingsproxy.h"
 
 WiredClient::WiredClient(const SandboxFixture *sandbox, const QString &dataFolder,
-                         const QUrl &offlineWebUrl, int transferTimeoutMs)
+                         const QUrl &offlineWebUrl, int transferTimeoutMs,
+                         const std::function<void(CommandChannel::Config &)> &adjust)
 {
     const QString folder = dataFolder.isEmpty() ? data.path() : dataFolder;
     session.codePage = CodePage(1252);
@@ -22,6 +23,8 @@ WiredClient::WiredClient(const SandboxFixture *sandbox, const QString &dataFolde
     // As the program does: the connection settings count from the next command on.
     config.proxy = SettingsProxy::reader(*settings);
     webUrl = sandbox ? sandbox->webUrl() : offlineWebUrl;
+    if (adjust)
+        adjust(config);
 
     channel = std::make_unique<CommandChannel>(session, config);
     history = std::make_unique<MessageHistory>(session);

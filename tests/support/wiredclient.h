@@ -21,16 +21,19 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 struct WiredClient {
     // Without a sandbox the service is a closed port and the web site offlineWebUrl.
     // The settings and histories live in dataFolder, or in a fresh folder when it
     // is empty. Update checks are off and the code page is 1252. A command waits at
-    // most transferTimeoutMs for a silent service.
+    // most transferTimeoutMs for a silent service; adjust, when set, changes the rest
+    // of the channel's configuration (deadlines, answer cap) before the channel is made.
     explicit WiredClient(const SandboxFixture *sandbox, const QString &dataFolder = QString(),
                          const QUrl &offlineWebUrl = QUrl(QStringLiteral("https://127.0.0.1:1")),
-                         int transferTimeoutMs = 10000);
+                         int transferTimeoutMs = 10000,
+                         const std::function<void(CommandChannel::Config &)> &adjust = {});
 
     // Signs in as the sandbox's demo user; the result code.
     QString signInAsDemo(QObject *owner, bool savePassword = false);

@@ -1,12 +1,15 @@
 // The notice box's size and layout, the modal notice of the feedback port, and the
 // web addresses the port lets through.
 
+#include "desktop/privateredirect.h"
 #include "protocol/messagetexts.h"
 #include "ui/tmessageform.h"
 #include "ui/widgets/jbutton.h"
 #include "ui/windowfeedback.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +26,7 @@ private slots:
     void noticeIsModalAndClosesWithOk();
     void onlyWebAddressesAreOpened_data();
     void onlyWebAddressesAreOpened();
+    void addressWithAQueryGoesThroughAPrivatePage();
 };
 
 static int widestLine(const QFontMetrics &metrics, const QString &text)
@@ -146,6 +150,36 @@ void TestMessageForm::onlyWebAddressesAreOpened()
     });
     feedback.OpenWebAddress(QUrl(address));
     QCOMPARE(handed.size(), opened ? 1 : 0);
+}
+
+void TestMessageForm::addressWithAQueryGoesThroughAPrivatePage()
+{
+    QList<QUrl> handed;
+    WindowFeedback feedback([&handed](const QUrl &url) {
+        handed.append(url);
+        return true;
+    });
+    const QUrl account(QStringLiteral(
+        "https://web.example/login.html?action=login_confirm&id=7&seq=SECRETtoken42"));
+    feedback.OpenWebAddress(account);
+    QCOMPARE(handed.size(), 1);
+    const QUrl page = handed.at(0);
+    // Neither the address handed to the desktop nor anything else on a command line
+    // holds the token; the page, readable by the user alone, leads on to the address.
+    QVERIFY(page.isLocalFile());
+    QVERIFY(!page.toString().contains(QStringLiteral("SECRET")));
+    const QString path = page.toLocalFile();
+    QVERIFY(path.startsWith(PrivateRedirect::folder() + QLatin1Char('/')));
+    QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(PrivateRedirect::folder()).permissions() &
+                 (QFileDevice::ReadOther | QFileDevice::ExeOther),
+             QFileDevice::Permissions());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray html = file.readAll();
+    QVERIFY(html.contains("url=https://web.example/login.html?action=login_confirm&amp;id=7&amp;"
+                          "seq=SECRETtoken42\""));
 }
 
 QTEST_MAIN(TestMessageForm)

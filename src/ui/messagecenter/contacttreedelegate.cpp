@@ -25,11 +25,22 @@ QRect ContactTreeDelegate::iconRect(const QRect &itemRect)
     return {itemRect.left() + kIconLeft, top, ImageSize, ImageSize};
 }
 
+QString ContactTreeDelegate::shownLabel(const QString &label)
+{
+    if (label.size() <= MaxShownChars)
+        return label;
+    qsizetype cut = MaxShownChars;
+    // Never half a surrogate pair.
+    if (label.at(cut - 1).isHighSurrogate())
+        --cut;
+    return label.left(cut) + QChar(0x2026);
+}
+
 QRect ContactTreeDelegate::textRect(const QRect &itemRect, const QFontMetrics &metrics,
                                     const QString &label)
 {
     const int left = iconRect(itemRect).right() + 1 + kTextGap;
-    const int width = metrics.horizontalAdvance(label) + 2 * kTextPadding;
+    const int width = metrics.horizontalAdvance(shownLabel(label)) + 2 * kTextPadding;
     return {left, itemRect.top() + 1, width, itemRect.height() - 2};
 }
 
@@ -54,7 +65,7 @@ void ContactTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setPen(
         option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(text.adjusted(kTextPadding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      label);
+                      shownLabel(label));
     if (option.state & QStyle::State_HasFocus) {
         QPen dotted(
             option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));

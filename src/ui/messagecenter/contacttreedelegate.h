@@ -20,7 +20,12 @@ public:
 
     // The image inside an item rectangle.
     static QRect iconRect(const QRect &itemRect);
-    // The label inside an item rectangle, as wide as its text in that font.
+    // Labels are drawn and measured from their first MaxShownChars characters, with
+    // an ellipsis when there is more: a name of any length costs the same.
+    static constexpr qsizetype MaxShownChars = 1000;
+    static QString shownLabel(const QString &label);
+
+    // The label inside an item rectangle, as wide as its shown text in that font.
     static QRect textRect(const QRect &itemRect, const QFontMetrics &metrics, const QString &label);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -6,9 +6,12 @@
 #include "ui/widgets/accessiblefactory.h"
 #include "ui/widgets/hintmanager.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <vector>
 
 namespace {
 
@@ -38,6 +41,24 @@ void dottedHorizontal(QPainter *painter, int left, int right, int y)
 bool hasNextSibling(const QModelIndex &node)
 {
     return node.sibling(node.row() + 1, 0).isValid();
+}
+
+// A node's depth (a top-level node is at depth 0), remembering every depth found on
+// the way up, so that a whole tree is measured in one walk.
+int depthOf(const QModelIndex &node, QHash<QModelIndex, int> &known)
+{
+    QList<QModelIndex> unknown;
+    int depth = -1;
+    for (QModelIndex at = node; at.isValid(); at = at.parent()) {
+        if (const auto found = known.constFind(at); found != known.cend()) {
+            depth = *found;
+            break;
+        }
+        unknown.append(at);
+    }
+    for (auto it = unknown.crbegin(); it != unknown.crend(); ++it)
+        known.insert(*it, ++depth);
+    return known.value(node);
 }
 
 } // namespace
@@ -84,11 +105,41 @@ void ContactTreeView::setModel(QAbstractItemModel *model)
 
 void ContactTreeView::expandRemembered()
 {
-    // Opening the remembered groups must not write them into the list again.
+    // Opening the remembered groups must not write them into the list again. The
+    // nodes come parents first, so each one's depth is its parent's and one more.
     m_expanding = true;
-    for (const QModelIndex &node : m_contacts->nodesToExpand())
-        expand(node);
+    QHash<QModelIndex, int> depths;
+    for (const QModelIndex &node : m_contacts->nodesToExpand()) {
+        if (depthOf(node, depths) <= MaxAutoExpandDepth)
+            expand(node);
+    }
     m_expanding = false;
+}
+
+void ContactTreeView::expandBelow(const QModelIndex &node)
+{
+    QHash<QModelIndex, int> depths;
+    const int top = depthOf(node, depths);
+    if (top > MaxAutoExpandDepth)
+        return;
+    // Collected first, then opened from the deepest up: a node below a closed one
+    // is only marked, and the one layout comes with the node itself, last.
+    QList<QModelIndex> nodes;
+    std::vector<std::pair<QModelIndex, int>> stack{{node, top}};
+    while (!stack.empty()) {
+        const auto [parent, depth] = stack.back();
+        stack.pop_back();
+        nodes.append(parent);
+        if (depth == MaxAutoExpandDepth)
+            continue;
+        for (int row = model()->rowCount(parent) - 1; row >= 0; --row) {
+            const QModelIndex child = model()->index(row, 0, parent);
+            if (model()->hasChildren(child))
+                stack.emplace_back(child, depth + 1);
+        }
+    }
+    for (auto it = nodes.crbegin(); it != nodes.crend(); ++it)
+        expand(*it);
 }
 
 void ContactTreeView::expansionChanged(const QModelIndex &node, bool expanded)
@@ -199,6 +250,11 @@ void ContactTreeView::keyPressEvent(QKeyEvent *e)
         (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
         e->accept();
         pressNode(node, e->key() == Qt::Key_Space);
+        return;
+    }
+    if (node.isValid() && e->key() == Qt::Key_Asterisk) {
+        e->accept();
+        expandBelow(node);
         return;
     }
     QTreeView::keyPressEvent(e);

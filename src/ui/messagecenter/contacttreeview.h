@@ -18,6 +18,14 @@ class ContactTreeView : public QTreeView
     Q_OBJECT
 
 public:
+    // Groups deeper than this (a top-level node is at depth 0) are never opened by
+    // the view itself: neither when the remembered groups are opened again nor by
+    // "*", which opens everything below the current node down to this depth. Qt
+    // lays out open nodes one stack frame per level, so a chain of thousands of
+    // open groups would overflow the stack; deeper groups open one at a time, by
+    // hand.
+    static constexpr int MaxAutoExpandDepth = 64;
+
     explicit ContactTreeView(QWidget *parent = nullptr);
 
     // With a ContactTreeModel the view keeps the user's expanded groups in step with it.
@@ -69,6 +77,8 @@ private:
     void press(QMouseEvent *e);
     void updateHint(const QPoint &pos);
     void expandRemembered();
+    // "*": the current node and everything below it, down to MaxAutoExpandDepth.
+    void expandBelow(const QModelIndex &node);
     void expansionChanged(const QModelIndex &node, bool expanded);
 
     QPointer<HintManager> m_hints;
