@@ -1,8 +1,8 @@
 #include "addressbook/answerreaders.h"
 
 #include "addressbook/addressbooklookup.h"
-#include "protocol/answerfields.h"
 #include "core/backgroundwork.h"
+#include "protocol/answerfields.h"
 
 #include <QHash>
 
