@@ -1,11 +1,11 @@
 #include "messaging/messagehistory.h"
 
+#include "protocol/answerfields.h"
 #include "addressbook/contactindex.h"
 #include "core/backgroundwork.h"
 #include "core/privatefolder.h"
 #include "core/safefile.h"
 #include "messaging/historyfile.h"
-#include "protocol/answerfields.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
