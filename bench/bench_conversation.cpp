@@ -112,8 +112,8 @@ void settle(TRichEditURL *view, int paragraphs, QElapsedTimer &since, double &se
 }
 
 struct Figures {
-    QList<double> open, openCpu, openStall, settled, scrollStep, scrollTotal, append,
-        appendStall, sent, sentStall;
+    QList<double> open, openCpu, openStall, settled, scrollStep, scrollTotal, append, appendStall,
+        sent, sentStall;
 };
 
 void round(int messages, Figures &figures)
@@ -129,8 +129,8 @@ void round(int messages, Figures &figures)
     const quint32 base = QDateTime(QDate(2026, 9, 1), QTime(8, 0)).toSecsSinceEpoch();
     anna.messages.reserve(messages);
     for (int i = 0; i < messages; ++i)
-        anna.messages.append({i % 2 == 0 ? 0 : 1000 + i, base + quint32(i) * 360,
-                              randomText(random, i)});
+        anna.messages.append(
+            {i % 2 == 0 ? 0 : 1000 + i, base + quint32(i) * 360, randomText(random, i)});
 
     TFrameMessageCenter page(*client.context);
     page.resize(760, 520);

@@ -94,10 +94,9 @@ int main(int argc, char **argv)
             }
             if (count >= 7) {
                 const auto fieldEnd = [&](int i) { return fields[i + 1] - 1; };
-                contacts.push_back(
-                    {number(fields[0], fieldEnd(0)), number(fields[1], fieldEnd(1)),
-                     QString::fromUtf8(fields[3], fieldEnd(3) - fields[3]),
-                     QString::fromUtf8(fields[4], fieldEnd(4) - fields[4])});
+                contacts.push_back({number(fields[0], fieldEnd(0)), number(fields[1], fieldEnd(1)),
+                                    QString::fromUtf8(fields[3], fieldEnd(3) - fields[3]),
+                                    QString::fromUtf8(fields[4], fieldEnd(4) - fields[4])});
             }
         }
         first = false;

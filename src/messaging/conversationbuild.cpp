@@ -14,9 +14,7 @@ bool sameMessage(const MessageData &a, const MessageData &b)
 
 } // namespace
 
-ConversationBuild::ConversationBuild(const ConversationDocument &document) : m_document(document)
-{
-}
+ConversationBuild::ConversationBuild(const ConversationDocument &document) : m_document(document) {}
 
 bool ConversationBuild::continues(const ContactData &contact, const QDateTime &now) const
 {

@@ -2,9 +2,8 @@
 // messages, made whole a slice at a time, and always the very document the whole
 // conversation's HTML gives.
 
-#include "ui/messagecenter/trichediturl.h"
-
 #include "protocol/resultcodes.h"
+#include "ui/messagecenter/trichediturl.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -71,7 +70,8 @@ void TestConversationView::cleanup()
 void TestConversationView::fill(int count, int serviceDisabledEvery)
 {
     for (int i = 0; i < count; ++i) {
-        QString text = QStringLiteral("Message %1 <b>%1</b> & see https://example.com/?q=%1").arg(i);
+        QString text =
+            QStringLiteral("Message %1 <b>%1</b> & see https://example.com/?q=%1").arg(i);
         if (i % 9 == 4)
             text += QStringLiteral("\r\nand a second line ");
         if (serviceDisabledEvery > 0 && i % serviceDisabledEvery == serviceDisabledEvery - 1)

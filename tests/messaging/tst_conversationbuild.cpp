@@ -32,7 +32,8 @@ void TestConversationBuild::init()
     m_contact->isGroup = false;
     m_contact->id = 7;
     m_now = QDateTime(QDate(2026, 12, 15), QTime(12, 0), QTimeZone::utc());
-    const quint32 morning = QDateTime(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc()).toSecsSinceEpoch();
+    const quint32 morning =
+        QDateTime(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc()).toSecsSinceEpoch();
     for (int i = 0; i < 5; ++i)
         m_contact->messages.append({i % 2 == 0 ? 0 : 100 + i, morning + quint32(i) * 60,
                                     QStringLiteral("Message %1 https://example.com/%1").arg(i)});
