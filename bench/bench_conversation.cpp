@@ -16,6 +16,8 @@
 //   bench_conversation [messages [rounds]]   (20000 3)
 // Needs a display or QT_QPA_PLATFORM=offscreen.
 
+#include "benchmeasures.h"
+
 #include "addressbook/answerreaders.h"
 #include "core/contactdata.h"
 #include "support/uiclient.h"
@@ -36,47 +38,7 @@
 
 namespace {
 
-double cpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// The longest gap between two turns of the event loop while it runs.
-class StallProbe
-{
-public:
-    StallProbe()
-    {
-        m_timer.setInterval(5);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { tick(); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 stop()
-    {
-        tick();
-        m_timer.stop();
-        return m_longest;
-    }
-
-private:
-    void tick() { m_longest = std::max(m_longest, m_clock.restart()); }
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
+using namespace BenchMeasures;
 
 QString randomText(std::mt19937 &random, int i)
 {

@@ -42,6 +42,7 @@
 // sign-in under that program, and BENCH_STOP_AFTER_SIGNIN=1 ends each run right after
 // the sign-in, so that what is still allocated at the end is what the sign-in left.
 
+#include "benchmeasures.h"
 #include "sandboxprocess.h"
 #include "signinaccount.h"
 
@@ -82,6 +83,8 @@
 
 namespace {
 
+using namespace BenchMeasures;
+
 // The sign-in tells the person nothing here.
 class SilentFeedback : public UserFeedback
 {
@@ -99,67 +102,9 @@ public:
     bool ReSignIn() override { return false; }
 };
 
-// The longest time between two turns of the event loop while it runs: a timer that
-// should fire every 5 ms notes the longest gap it saw.
-class StallProbe
-{
-public:
-    StallProbe()
-    {
-        m_timer.setInterval(5);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { tick(); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_timer.start();
-    }
-    // The longest gap, the time since the last turn included.
-    qint64 stop()
-    {
-        tick();
-        m_timer.stop();
-        return m_longest;
-    }
-
-private:
-    void tick() { m_longest = std::max(m_longest, m_clock.restart()); }
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
-
-qint64 statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
 double mib(qint64 kib)
 {
     return double(kib) / 1024.0;
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// This process's processor time, all threads: on a busy machine the part of a wall
-// time that was our own work.
-double cpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 void noStart(void *, const XML_Char *, const XML_Char **) {}

@@ -8,6 +8,8 @@
 //   signinfloor ANSWER-FILE     prints: floor_cpu, floor_rss_baseline, floor_rss_peak,
 //                               floor_contacts ("name value unit" lines)
 
+#include "benchmeasures.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QString>
@@ -19,24 +21,7 @@
 
 namespace {
 
-double cpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-qint64 statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
+using namespace BenchMeasures;
 
 struct Contact {
     qint32 id;
