@@ -63,13 +63,14 @@ CollationKeys::CollationKeys(const QCollator &like)
         u"",       u"a",      u"A",      u"b",        u"ab",        u"a b", u"a-b",
         u"\u00e4", u"ae",     u"z",      u"\u00c5sa", u"Zoe",       u"10",  u"9",
         u"+47 1",  u"\u0130", u"\u00df", u"ss",       u"\U0001F600"};
-    for (const char16_t *probe : probes)
+    std::vector<QCollatorSortKey> own;
+    for (const char16_t *probe : probes) {
         add(QStringView(probe));
+        own.push_back(reference.sortKey(QStringView(probe).toString()));
+    }
     for (size_t a = 0; a < std::size(probes) && m_collator; ++a) {
         for (size_t b = 0; b < std::size(probes); ++b) {
-            const QCollatorSortKey keyA = reference.sortKey(QStringView(probes[a]).toString());
-            const QCollatorSortKey keyB = reference.sortKey(QStringView(probes[b]).toString());
-            if (sign(compare(a, b)) != sign(keyA.compare(keyB))) {
+            if (sign(compare(a, b)) != sign(own[a].compare(own[b]))) {
                 ucol_close(m_collator->collator);
                 delete m_collator;
                 m_collator = nullptr;

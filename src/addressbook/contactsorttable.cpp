@@ -98,15 +98,19 @@ ContactSortTable::freshEntries(const std::vector<StaleEntry> &stale, const QColl
     // The stale entries come in list order, so equal labels keep it by their places.
     std::vector<size_t> byLabel;
     std::vector<bool> tied(stale.size(), false);
-    CollationKeys block(like);
-    if (block.isValid()) {
+    // A few new entries (a contact added, a reply's contact moved up) are sorted with
+    // the collator's own keys: setting up a collator of the library's costs more.
+    std::optional<CollationKeys> block;
+    if (stale.size() >= BlockKeyEntries)
+        block.emplace(like);
+    if (block && block->isValid()) {
         // Keys in one block, sorted without a look at the heap.
-        block.reserve(stale.size(), stale.size() * 24);
+        block->reserve(stale.size(), stale.size() * 24);
         for (const StaleEntry &item : stale)
-            block.add(item.label);
-        byLabel = block.sortedOrder();
+            block->add(item.label);
+        byLabel = block->sortedOrder();
         for (size_t k = 1; k < byLabel.size(); ++k)
-            tied[k] = block.compare(byLabel[k], byLabel[k - 1]) == 0;
+            tied[k] = block->compare(byLabel[k], byLabel[k - 1]) == 0;
     } else {
         const QCollator collator = sortingCollator(like);
         std::vector<QCollatorSortKey> keys;

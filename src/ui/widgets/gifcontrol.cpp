@@ -13,7 +13,7 @@
 namespace {
 
 // Bytes asked for at a time when the stream cannot say how many it holds.
-constexpr qint64 ReadPiece = 64 * 1024;
+constexpr qint64 ReadPiece = qint64(64) * 1024;
 
 // The whole stream, or nothing when it holds more than `limit` bytes: a huge download
 // or file is never read in full. Each read asks for what the stream says it holds
