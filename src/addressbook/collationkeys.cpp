@@ -1,10 +1,13 @@
 #include "addressbook/collationkeys.h"
 
 #include <QCollatorSortKey>
+#include <QHash>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <numeric>
+#include <optional>
 #include <unicode/ucol.h>
 
 // The collation library's collator, set up as QCollator sets up its own.
@@ -52,9 +55,35 @@ CollationKeys::CollationKeys(const QCollator &like)
     if (!collator)
         return;
     m_collator = new Collator{collator};
-    // These keys must order exactly as the collator's own keys: a few texts that tell
-    // case, accents, punctuation and digits apart are checked, and the collator is
-    // used itself when any of them orders otherwise.
+    // Checked once per set-up in a run (tables are made on worker threads, hence
+    // the lock).
+    static std::mutex lock;
+    static QHash<QString, bool> checked;
+    const QString setUp = like.locale().bcp47Name() + QLatin1Char(like.numericMode() ? 'n' : '-') +
+                          QLatin1Char(like.ignorePunctuation() ? 'p' : '-');
+    std::optional<bool> agrees;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (const auto found = checked.constFind(setUp); found != checked.cend())
+            agrees = *found;
+    }
+    if (!agrees) {
+        agrees = agreesWithCollator(like);
+        const std::lock_guard<std::mutex> guard(lock);
+        checked.insert(setUp, *agrees);
+    }
+    if (!*agrees) {
+        ucol_close(m_collator->collator);
+        delete m_collator;
+        m_collator = nullptr;
+    }
+}
+
+// These keys must order exactly as the collator's own keys: a few texts that tell
+// case, accents, punctuation and digits apart are checked, and the collator is used
+// itself when any of them orders otherwise.
+bool CollationKeys::agreesWithCollator(const QCollator &like)
+{
     QCollator reference(like.locale());
     reference.setCaseSensitivity(Qt::CaseInsensitive);
     reference.setNumericMode(like.numericMode());
@@ -68,18 +97,14 @@ CollationKeys::CollationKeys(const QCollator &like)
         add(QStringView(probe));
         own.push_back(reference.sortKey(QStringView(probe).toString()));
     }
-    for (size_t a = 0; a < std::size(probes) && m_collator; ++a) {
-        for (size_t b = 0; b < std::size(probes); ++b) {
-            if (sign(compare(a, b)) != sign(own[a].compare(own[b]))) {
-                ucol_close(m_collator->collator);
-                delete m_collator;
-                m_collator = nullptr;
-                break;
-            }
-        }
+    bool agrees = true;
+    for (size_t a = 0; a < std::size(probes) && agrees; ++a) {
+        for (size_t b = 0; b < std::size(probes) && agrees; ++b)
+            agrees = sign(compare(a, b)) == sign(own[a].compare(own[b]));
     }
     m_keys.clear();
     m_bytes.clear();
+    return agrees;
 }
 
 CollationKeys::~CollationKeys()

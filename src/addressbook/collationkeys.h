@@ -44,6 +44,7 @@ private:
         quint32 length = 0; // bytes of the key without its final zero
     };
     static int compareKeys(const Key &a, const Key &b, const unsigned char *bytes);
+    bool agreesWithCollator(const QCollator &like);
 
     struct Collator;
     Collator *m_collator = nullptr;
