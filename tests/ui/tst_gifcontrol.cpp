@@ -245,7 +245,8 @@ void TestGifControl::readsWhatTheStreamHolds()
     ArrivingStream stream(threeFrames());
     QCOMPARE(control.LoadFromStream(stream), 0);
     QCOMPARE(control.frameCount(), 3);
-    QVERIFY2(stream.largestAsked <= 64 * 1024, qPrintable(QString::number(stream.largestAsked)));
+    QVERIFY2(stream.largestAsked <= qint64(64) * 1024,
+             qPrintable(QString::number(stream.largestAsked)));
 }
 
 QTEST_MAIN(TestGifControl)
