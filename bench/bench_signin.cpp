@@ -1,7 +1,8 @@
 // A real sign-in to a large account: the sandbox seeded with 10,000 contacts in 200
-// groups (20 messages in each history) and with 100,000 contacts (10 each), the
-// history files in the client's data folder, the whole chain over HTTPS, then the
-// tree built as the message center builds it after a sign-in.
+// groups (20 messages in each history), with 100,000 contacts (10 each) and with
+// 1,000,000 contacts (no history files), the history files in the client's data
+// folder, the whole chain over HTTPS, then the tree built as the message center
+// builds it after a sign-in.
 //
 // Reported per account (median of the runs, each run a fresh process so that its
 // memory is the sign-in's own):
@@ -24,15 +25,24 @@
 //   import        an import of 300 contacts into the signed-in book through the import
 //                 item's own code (one command each, the tree sorted now and then), its
 //                 time per contact, its processor time and its longest stall
-//   *_bare        the same sign-in and synchronisation without any history file
+//   *_bare        the same sign-in and synchronisation without any history file (an
+//                 account without histories has only these)
+//   floor_*       the floor program (signinfloor) on the same "get_contacts" answer,
+//                 run after every sign-in: its processor time and peak memory; then
+//                 signin_cpu_vs_floor and signin_wall_vs_floor (the sign-in's
+//                 processor and wall time over the floor's processor time),
+//                 peak_per_contact (the sign-in's peak memory above the program's
+//                 baseline, per contact; floor_peak_per_contact the same for the
+//                 floor) and peak_vs_floor
 //
-//   bench_signin [--accounts 10000:20,100000:10] [--runs 3] [--work DIR]
+//   bench_signin [--accounts 10000:20,100000:10,1000000:0] [--runs 3] [--work DIR]
 //                [--benchmark_format=csv]   (or BENCHMARK_FORMAT=csv, as Google Benchmark)
 // --work keeps the generated accounts (default: bench-data in the current folder).
 // For a heap profile of the signed-in program: BENCH_CHILD_WRAPPER=heaptrack runs every
 // sign-in under that program, and BENCH_STOP_AFTER_SIGNIN=1 ends each run right after
 // the sign-in, so that what is still allocated at the end is what the sign-in left.
 
+#include "benchmeasures.h"
 #include "sandboxprocess.h"
 #include "signinaccount.h"
 
@@ -55,6 +65,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMap>
 #include <QProcess>
@@ -71,6 +82,8 @@
 #include <optional>
 
 namespace {
+
+using namespace BenchMeasures;
 
 // The sign-in tells the person nothing here.
 class SilentFeedback : public UserFeedback
@@ -90,67 +103,9 @@ public:
     bool ReSignIn() override { return false; }
 };
 
-// The longest time between two turns of the event loop while it runs: a timer that
-// should fire every 5 ms notes the longest gap it saw.
-class StallProbe
-{
-public:
-    StallProbe()
-    {
-        m_timer.setInterval(5);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { tick(); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_timer.start();
-    }
-    // The longest gap, the time since the last turn included.
-    qint64 stop()
-    {
-        tick();
-        m_timer.stop();
-        return m_longest;
-    }
-
-private:
-    void tick() { m_longest = std::max(m_longest, m_clock.restart()); }
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
-
-qint64 statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
 double mib(qint64 kib)
 {
     return double(kib) / 1024.0;
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// This process's processor time, all threads: on a busy machine the part of a wall
-// time that was our own work.
-double cpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 void noStart(void *, const XML_Char *, const XML_Char **) {}
@@ -240,6 +195,22 @@ int measure(const QStringList &args)
     print("rss_baseline", mib(baseline), "MiB");
     print("rss_after", mib(statusKiB("VmRSS:")), "MiB");
     print("rss_peak", mib(statusKiB("VmHWM:")), "MiB");
+    // --answer FILE: the contacts answer as the service sends it, for the floor program.
+    const qsizetype answerAt = args.indexOf(QStringLiteral("--answer"));
+    if (answerAt >= 0) {
+        QueueProcessorCommand contacts = Commands::getContacts(session);
+        channel.ProcessCommand(contacts);
+        QFile out(args.value(answerAt + 1));
+        if (contacts.result != QLatin1String("E_OK") || !out.open(QIODevice::WriteOnly))
+            return 1;
+        QByteArray bytes = contacts.result.toUtf8() + "\r\n";
+        for (const QString &line : std::as_const(contacts.lines))
+            bytes += line.toUtf8() + "\r\n";
+        out.write(bytes);
+        out.close();
+        std::fflush(stdout);
+        std::quick_exit(0);
+    }
     if (qEnvironmentVariableIsSet("BENCH_STOP_AFTER_SIGNIN")) {
         // Nothing is freed on the way out.
         std::fflush(stdout);
@@ -401,25 +372,22 @@ std::optional<QList<Figure>> runAccount(const SignInAccount &account, int runs)
         return std::nullopt;
     }
     QList<Figure> figures;
-    // The runs with the histories, then as many without them, whose figures are
-    // named with "_bare".
-    for (int run = 0; run < 2 * runs; ++run) {
-        QStringList arguments{QStringLiteral("--measure"), account.clientFolder,
-                              QStringLiteral("--service"), account.serviceFolder,
-                              QStringLiteral("--port"),    QString::number(sandbox.port())};
-        if (run >= runs)
-            arguments << QStringLiteral("--bare");
+    const QStringList common{QStringLiteral("--measure"), account.clientFolder,
+                             QStringLiteral("--service"), account.serviceFolder,
+                             QStringLiteral("--port"),    QString::number(sandbox.port())};
+    const auto runChild = [&figures](const QString &program, const QStringList &arguments,
+                                     bool wrapped) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QString wrapper = qEnvironmentVariable("BENCH_CHILD_WRAPPER");
-        if (wrapper.isEmpty())
-            child.start(QCoreApplication::applicationFilePath(), arguments);
+        if (!wrapped || wrapper.isEmpty())
+            child.start(program, arguments);
         else
-            child.start(wrapper, QStringList{QCoreApplication::applicationFilePath()} + arguments);
+            child.start(wrapper, QStringList{program} + arguments);
         if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit ||
             child.exitCode() != 0) {
-            std::fprintf(stderr, "bench: a sign-in run failed\n");
-            return std::nullopt;
+            std::fprintf(stderr, "bench: a run of %s failed\n", qPrintable(program));
+            return false;
         }
         const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
         for (const QByteArray &line : lines) {
@@ -434,6 +402,31 @@ std::optional<QList<Figure>> runAccount(const SignInAccount &account, int runs)
                     figures.insert(figures.end(), {name, QString::fromLatin1(parts.at(2)), {}});
             figure->values.append(parts.at(1).toDouble());
         }
+        return true;
+    };
+    // The answer as the service sends it, for the floor program.
+    QTemporaryDir scratch;
+    const QString answerFile = scratch.filePath(QStringLiteral("get_contacts.txt"));
+    if (!runChild(QCoreApplication::applicationFilePath(),
+                  common +
+                      QStringList{QStringLiteral("--bare"), QStringLiteral("--answer"), answerFile},
+                  false)) {
+        return std::nullopt;
+    }
+    const QString floorProgram = QFileInfo(QCoreApplication::applicationFilePath())
+                                     .dir()
+                                     .filePath(QStringLiteral("signinfloor"));
+    // The runs with the histories, then as many without them, whose figures are
+    // named with "_bare"; an account without histories has only the latter. Each
+    // sign-in is followed by a run of the floor program on the same answer.
+    const bool withHistories = account.messagesPerHistory > 0;
+    for (int run = withHistories ? 0 : runs; run < 2 * runs; ++run) {
+        QStringList arguments = common;
+        if (run >= runs)
+            arguments << QStringLiteral("--bare");
+        if (!runChild(QCoreApplication::applicationFilePath(), arguments, true) ||
+            !runChild(floorProgram, {answerFile}, false))
+            return std::nullopt;
     }
     return figures;
 }
@@ -442,6 +435,49 @@ double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0.0 : values.at(values.size() / 2);
+}
+
+const Figure *findFigure(const QList<Figure> &figures, const QString &name)
+{
+    const auto it = std::find_if(figures.begin(), figures.end(),
+                                 [&name](const Figure &f) { return f.name == name; });
+    return it == figures.end() ? nullptr : &*it;
+}
+
+// Every sign-in figure against the floor program of the same run: processor time and
+// wall time as multiples of the floor's processor time, and the peak memory above the
+// program's own baseline per contact, against the floor's.
+void addRatios(QList<Figure> &figures, int contacts)
+{
+    const Figure *floorCpu = findFigure(figures, QStringLiteral("floor_cpu"));
+    const Figure *floorBase = findFigure(figures, QStringLiteral("floor_rss_baseline"));
+    const Figure *floorPeak = findFigure(figures, QStringLiteral("floor_rss_peak"));
+    if (!floorCpu || !floorBase || !floorPeak || contacts <= 0)
+        return;
+    const double floorMs = median(floorCpu->values);
+    const double perContact = 1024.0 * 1024.0 / double(contacts);
+    const double floorBytes = (median(floorPeak->values) - median(floorBase->values)) * perContact;
+    QList<Figure> added{
+        {QStringLiteral("floor_peak_per_contact"), QStringLiteral("B"), {floorBytes}}};
+    for (const QString &suffix : {QString(), QStringLiteral("_bare")}) {
+        const Figure *cpu = findFigure(figures, QStringLiteral("signin_cpu") + suffix);
+        const Figure *wall = findFigure(figures, QStringLiteral("signin") + suffix);
+        const Figure *base = findFigure(figures, QStringLiteral("rss_baseline") + suffix);
+        const Figure *peak = findFigure(figures, QStringLiteral("rss_peak") + suffix);
+        if (!cpu || !wall || !base || !peak)
+            continue;
+        const double bytes = (median(peak->values) - median(base->values)) * perContact;
+        added.append({QStringLiteral("signin_cpu_vs_floor") + suffix,
+                      QStringLiteral("x"),
+                      {median(cpu->values) / floorMs}});
+        added.append({QStringLiteral("signin_wall_vs_floor") + suffix,
+                      QStringLiteral("x"),
+                      {median(wall->values) / floorMs}});
+        added.append({QStringLiteral("peak_per_contact") + suffix, QStringLiteral("B"), {bytes}});
+        added.append(
+            {QStringLiteral("peak_vs_floor") + suffix, QStringLiteral("x"), {bytes / floorBytes}});
+    }
+    figures.append(added);
 }
 
 int orchestrate(const QStringList &args)
@@ -456,7 +492,7 @@ int orchestrate(const QStringList &args)
         option(QStringLiteral("--work"), QDir::currentPath() + QStringLiteral("/bench-data"));
     const int runs = std::max(1, option(QStringLiteral("--runs"), QStringLiteral("3")).toInt());
     const QStringList accounts =
-        option(QStringLiteral("--accounts"), QStringLiteral("10000:20,100000:10"))
+        option(QStringLiteral("--accounts"), QStringLiteral("10000:20,100000:10,1000000:0"))
             .split(QLatin1Char(','), Qt::SkipEmptyParts);
 
     if (csv)
@@ -475,7 +511,9 @@ int orchestrate(const QStringList &args)
                                   .arg(contacts)
                                   .arg(messages)
                                   .arg(double(account.historyBytes) / (1024.0 * 1024.0), 0, 'f', 0);
-        for (const Figure &figure : *figures) {
+        QList<Figure> all = *figures;
+        addRatios(all, contacts);
+        for (const Figure &figure : std::as_const(all)) {
             const QString name =
                 QStringLiteral("BM_SignIn/%1/contacts:%2").arg(figure.name).arg(contacts);
             const double value = median(figure.values);

@@ -260,6 +260,9 @@ bool writeHistoriesAndReplies(SignInAccount &account)
     const QString messages = account.clientFolder + QStringLiteral("/Messages");
     if (!QDir().mkpath(messages))
         return false;
+    // An account without histories (the million) has no files and no replies waiting.
+    if (account.messagesPerHistory == 0)
+        return true;
     Database db(account.serviceFolder + QStringLiteral("/sandbox.db"));
     const qint64 accountId = db.accountId(account.login);
     if (!db.ok() || accountId == 0)

@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -81,9 +82,16 @@ public:
         m_fallBack = CountryForContact(session, QString());
     }
 
-    const CountryData *find(const QString &key) const
+    const CountryData *find(QStringView key) const
     {
-        return m_byKey.value(key.toCaseFolded(), m_fallBack);
+        // Country keys are numbers, which have no case: looked up as they stand,
+        // without a text made for them.
+        const bool digits = std::all_of(key.begin(), key.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        if (digits)
+            return m_byKey.value(QString::fromRawData(key.data(), key.size()), m_fallBack);
+        return m_byKey.value(key.toString().toCaseFolded(), m_fallBack);
     }
 
     // Whether the session's list still holds the records this was taken from.
@@ -105,21 +113,25 @@ private:
     const CountryData *m_fallBack = nullptr;
 };
 
-// The contacts read from an answer, as the list keeps them, with each one's
-// country key for a second look-up.
+// The contacts read from an answer, as the list keeps them, with the line each one
+// came from, whose country key a second look-up needs.
 struct ParsedContacts {
     QList<KeyedList<ContactData>::Entry> entries;
-    QStringList countryKeys;
+    std::vector<qsizetype> lineOf;
 };
+
+// Field 6 of a contact line: its country key.
+constexpr qsizetype CountryField = 5;
 
 ParsedContacts parseContacts(const QStringList &lines, const CountryLookup &countries,
                              const HistoryLoader &loadHistory)
 {
     ParsedContacts contacts;
     contacts.entries.reserve(lines.size());
-    contacts.countryKeys.reserve(lines.size());
-    for (const QString &line : lines) {
-        const QStringList fields = SplitFields(line);
+    contacts.lineOf.reserve(size_t(lines.size()));
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        // Only the key, the name and the phone become texts of their own.
+        const FieldViews fields = SplitFieldViews(lines.at(n));
         if (fields.size() < 7)
             continue;
         const std::optional<qint32> id = ParseInt32(fields.at(0));
@@ -127,16 +139,16 @@ ParsedContacts parseContacts(const QStringList &lines, const CountryLookup &coun
         if (!id || !parentId)
             continue;
         // Field 3 is not used.
-        auto *contact = new ContactData(fields.at(3), *parentId);
+        auto *contact = new ContactData(fields.at(3).toString(), *parentId);
         contact->isGroup = false;
         contact->id = *id;
-        contact->phone = fields.at(4);
+        contact->phone = fields.at(4).toString();
         contact->blocked = fields.at(6) == QLatin1String("1");
-        contact->country = countries.find(fields.at(5));
+        contact->country = countries.find(fields.at(CountryField));
         if (loadHistory)
             loadHistory(*contact);
-        contacts.entries.append({fields.at(0), contact});
-        contacts.countryKeys.append(fields.at(5));
+        contacts.entries.append({fields.at(0).toString(), contact});
+        contacts.lineOf.push_back(n);
     }
     return contacts;
 }
@@ -183,16 +195,16 @@ void ReadGroups(Session &session, const QStringList &lines)
     std::vector<Group> groups;
     groups.reserve(lines.size());
     for (const QString &line : lines) {
-        const QStringList fields = SplitFields(line);
+        const FieldViews fields = SplitFieldViews(line);
         if (fields.size() < 3)
             continue;
         const std::optional<qint32> id = ParseInt32(fields.at(0));
         const std::optional<qint32> parentId = ParseInt32(fields.at(1));
         if (!id || !parentId)
             continue;
-        auto group = std::make_unique<ContactData>(fields.at(2), *parentId);
+        auto group = std::make_unique<ContactData>(fields.at(2).toString(), *parentId);
         group->id = *id;
-        groups.push_back({fields.at(0), fields.at(1), std::move(group)});
+        groups.push_back({fields.at(0).toString(), fields.at(1).toString(), std::move(group)});
     }
 
     // GroupsByParent borrows the records of GroupList: empty it first.
@@ -223,7 +235,10 @@ void ReadContacts(Session &session, const QStringList &lines, const HistoryLoade
         for (qsizetype i = 0; i < parsed.entries.size(); ++i) {
             ContactData &contact = *parsed.entries.at(i).record;
             if (countriesChanged)
-                contact.country = CountryForContact(session, parsed.countryKeys.at(i));
+                contact.country =
+                    CountryForContact(session, SplitFieldViews(lines.at(parsed.lineOf[size_t(i)]))
+                                                   .at(CountryField)
+                                                   .toString());
             if (loadHistory && !loadThere)
                 loadHistory(contact);
         }

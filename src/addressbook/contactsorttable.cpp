@@ -1,6 +1,7 @@
 #include "addressbook/contactsorttable.h"
 
 #include "addressbook/addressbooklookup.h"
+#include "addressbook/collationkeys.h"
 #include "addressbook/recordprefetch.h"
 #include "core/backgroundwork.h"
 
@@ -94,27 +95,45 @@ bool ContactSortTable::LowersInPlace(QStringView text)
 std::vector<ContactSortTable::FreshEntry>
 ContactSortTable::freshEntries(const std::vector<StaleEntry> &stale, const QCollator &like)
 {
-    const QCollator collator = sortingCollator(like);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(stale.size());
-    for (const StaleEntry &item : stale)
-        keys.push_back(collator.sortKey(item.label));
-    // The stale entries come in list order, so equal keys keep it by their places.
-    std::vector<size_t> byLabel(stale.size());
-    std::iota(byLabel.begin(), byLabel.end(), size_t(0));
-    std::sort(byLabel.begin(), byLabel.end(), [&keys](size_t a, size_t b) {
-        const int c = keys[a].compare(keys[b]);
-        return c < 0 || (c == 0 && a < b);
-    });
+    // The stale entries come in list order, so equal labels keep it by their places.
+    std::vector<size_t> byLabel;
+    std::vector<bool> tied(stale.size(), false);
+    // A few new entries (a contact added, a reply's contact moved up) are sorted with
+    // the collator's own keys: setting up a collator of the library's costs more.
+    std::optional<CollationKeys> block;
+    if (stale.size() >= BlockKeyEntries)
+        block.emplace(like);
+    if (block && block->isValid()) {
+        // Keys in one block, sorted without a look at the heap.
+        block->reserve(stale.size(), stale.size() * 24);
+        for (const StaleEntry &item : stale)
+            block->add(item.label);
+        byLabel = block->sortedOrder();
+        for (size_t k = 1; k < byLabel.size(); ++k)
+            tied[k] = block->compare(byLabel[k], byLabel[k - 1]) == 0;
+    } else {
+        const QCollator collator = sortingCollator(like);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(stale.size());
+        for (const StaleEntry &item : stale)
+            keys.push_back(collator.sortKey(item.label));
+        byLabel.resize(stale.size());
+        std::iota(byLabel.begin(), byLabel.end(), size_t(0));
+        std::sort(byLabel.begin(), byLabel.end(), [&keys](size_t a, size_t b) {
+            const int c = keys[a].compare(keys[b]);
+            return c < 0 || (c == 0 && a < b);
+        });
+        for (size_t k = 1; k < byLabel.size(); ++k)
+            tied[k] = keys[byLabel[k]].compare(keys[byLabel[k - 1]]) == 0;
+    }
     std::vector<FreshEntry> fresh;
     fresh.reserve(stale.size());
     for (size_t k = 0; k < byLabel.size(); ++k) {
         const StaleEntry &item = stale[byLabel[k]];
-        const bool tied = k > 0 && keys[byLabel[k]].compare(keys[byLabel[k - 1]]) == 0;
         fresh.push_back({item.index,
                          Entry{item.phone, ContactLabel{item.label}, item.named,
                                !item.named || LowersInPlace(item.label)},
-                         tied});
+                         tied[k]});
     }
     return fresh;
 }

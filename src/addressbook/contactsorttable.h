@@ -52,6 +52,8 @@ public:
     // Up to this many new entries (and fewer than a quarter of the table) find their
     // places in the order by a search each; more make the whole table anew.
     static constexpr size_t PlacedEntries = 1000;
+    // From this many new entries on, their collation keys are made into one block.
+    static constexpr size_t BlockKeyEntries = 256;
 
     // What a node shows: a group's name, a contact's caption.
     static QString labelOf(const ContactData &record);

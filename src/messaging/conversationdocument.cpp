@@ -59,10 +59,22 @@ ConversationDocument::ConversationDocument(const QUrl &webUrl, const QTimeZone &
 
 QString ConversationDocument::html(const ContactData &contact, const QDateTime &now) const
 {
+    return html(std::span<const MessageData>(contact.messages.begin(), contact.messages.end()),
+                contact.name, now);
+}
+
+QString ConversationDocument::html(std::span<const MessageData> messages,
+                                   const QString &contactName, const QDateTime &now) const
+{
     QString body;
-    for (const MessageData &message : contact.messages)
-        body += paragraphs(message, contact.name, now);
+    for (const MessageData &message : messages)
+        body += paragraphs(message, contactName, now);
     return QLatin1String("<html><body>\n") + body + QLatin1String("</body></html>\n");
+}
+
+QDate ConversationDocument::dayOf(const QDateTime &now) const
+{
+    return now.toTimeZone(m_timeZone).date();
 }
 
 QString ConversationDocument::paragraphs(const MessageData &message, const QString &contactName,

@@ -11,6 +11,8 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include <span>
+
 class ConversationDocument
 {
 public:
@@ -26,6 +28,14 @@ public:
     // reply the account may not read: it becomes a purchase sentence, a bold
     // "Purchase now at:" and the product page as a link.
     QString html(const ContactData &contact, const QDateTime &now) const;
+    // The same document for some of a contact's messages (contactName is whose
+    // replies they are): html() of a contact that had only these.
+    QString html(std::span<const MessageData> messages, const QString &contactName,
+                 const QDateTime &now) const;
+
+    // The day now falls on where the times are shown: a time text depends on now
+    // only through it.
+    QDate dayOf(const QDateTime &now) const;
 
     // "14:03:27" for a time on the same day as now, else "12/13/26 - 09:15".
     static QString timeText(quint32 time, const QDateTime &now, const QTimeZone &timeZone);

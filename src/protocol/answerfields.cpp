@@ -34,11 +34,26 @@ std::optional<quint64> digitsValue(QStringView digits, quint64 limit)
 
 QStringList SplitFields(QStringView line)
 {
+    const FieldViews views = SplitFieldViews(line);
+    QStringList fields;
+    fields.reserve(views.size());
+    for (const QStringView field : views)
+        fields.append(field.toString());
+    return fields;
+}
+
+FieldViews SplitFieldViews(QStringView line)
+{
     if (line.endsWith(QLatin1Char('\n')))
         line.chop(1);
-    QStringList fields;
-    for (const QStringView field : line.split(QLatin1Char('\t')))
-        fields.append(field.toString());
+    FieldViews fields;
+    qsizetype start = 0;
+    for (qsizetype tab = line.indexOf(QLatin1Char('\t')); tab >= 0;
+         tab = line.indexOf(QLatin1Char('\t'), start)) {
+        fields.append(line.sliced(start, tab - start));
+        start = tab + 1;
+    }
+    fields.append(line.sliced(start));
     return fields;
 }
 

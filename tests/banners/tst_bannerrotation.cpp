@@ -318,8 +318,10 @@ void TestBannerRotation::resultsInCompletionOrder()
                 QStringLiteral("http://127.0.0.1:%1/slow.gif").arg(m_silent.serverPort()));
     rotation.RequestBanner();
     rotation.RequestBanner();
-    QCOMPARE(lastSentId(), QByteArray("8"));
+    // Counted before anything else lets events run: the second picture comes from
+    // the sandbox and may be in as soon as the loop turns.
     QCOMPARE(rotation.downloadsRunning(), 2);
+    QCOMPARE(lastSentId(), QByteArray("8"));
 
     QVERIFY(waitForDownloads(1));
     QCOMPARE(m_display.current(), sandboxBanner(1));

@@ -8,6 +8,8 @@ class TestAnswerFields : public QObject
 private slots:
     void splitFields_data();
     void splitFields();
+    void splitFieldViews_data() { splitFields_data(); }
+    void splitFieldViews();
     void parseInt32_data();
     void parseInt32();
     void parseUInt32_data();
@@ -41,6 +43,21 @@ void TestAnswerFields::splitFields()
     QFETCH(QString, line);
     QFETCH(QStringList, fields);
     QCOMPARE(SplitFields(line), fields);
+}
+
+void TestAnswerFields::splitFieldViews()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, fields);
+    const FieldViews views = SplitFieldViews(line);
+    QStringList texts;
+    for (const QStringView view : views) {
+        // Views into the line itself.
+        QVERIFY(line.isEmpty() ||
+                (view.data() >= line.constData() && view.data() <= line.constData() + line.size()));
+        texts << view.toString();
+    }
+    QCOMPARE(texts, fields);
 }
 
 void TestAnswerFields::parseInt32_data()

@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
+
 using Rgb = GifBuilder::Rgb;
 
 namespace {
@@ -42,6 +45,38 @@ int load(GIFControl &control, const QByteArray &data)
     return control.LoadFromStream(stream);
 }
 
+// A download as it arrives: a sequential stream that says what it holds and notes
+// the largest read asked of it (each read makes a buffer of the size asked).
+class ArrivingStream : public QIODevice
+{
+public:
+    explicit ArrivingStream(QByteArray data) : m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        return m_data.size() - m_at + QIODevice::bytesAvailable();
+    }
+    qint64 largestAsked = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        largestAsked = std::max(largestAsked, maxSize);
+        const qint64 n = std::min(maxSize, qint64(m_data.size()) - m_at);
+        std::memcpy(data, m_data.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_at = 0;
+};
+
 QImage grabbed(GIFControl &control)
 {
     return control.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -62,6 +97,7 @@ private slots:
     void failedLoadKeepsImage();
     void nextLoadReplacesImage();
     void click();
+    void readsWhatTheStreamHolds();
 };
 
 void TestGifControl::emptyAtFirst()
@@ -200,6 +236,17 @@ void TestGifControl::click()
     QCOMPARE(clicked.size(), 1);
     QTest::mouseClick(&control, Qt::RightButton, {}, QPoint(2, 2));
     QCOMPARE(clicked.size(), 1);
+}
+
+void TestGifControl::readsWhatTheStreamHolds()
+{
+    // A small banner is read without a buffer the size of the largest one allowed.
+    GIFControl control;
+    ArrivingStream stream(threeFrames());
+    QCOMPARE(control.LoadFromStream(stream), 0);
+    QCOMPARE(control.frameCount(), 3);
+    QVERIFY2(stream.largestAsked <= qint64(64) * 1024,
+             qPrintable(QString::number(stream.largestAsked)));
 }
 
 QTEST_MAIN(TestGifControl)

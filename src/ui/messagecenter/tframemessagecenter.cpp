@@ -99,7 +99,7 @@ void TFrameMessageCenter::buildLayout()
     history->setMinimumHeight(50);
     auto *historyLayout = new QVBoxLayout(history);
     historyLayout->setContentsMargins(1, 1, 1, 1);
-    m_conversation = new TRichEditURL(history);
+    m_conversation = new TRichEditURL(m_document, history);
     m_conversation->setObjectName(QStringLiteral("RichEditURL"));
     historyLayout->addWidget(m_conversation);
     m_composer = new ComposerPanel(m_context, this);
@@ -205,7 +205,7 @@ void TFrameMessageCenter::TreeNodePressed(const QModelIndex &node, bool onImage)
     if (!record)
         return;
     if (record->isGroup)
-        m_conversation->clear();
+        m_conversation->clearConversation();
     else
         ShowConversation(*record);
     m_model.clearUnread(node);
@@ -278,7 +278,7 @@ bool TFrameMessageCenter::adjustHint(HintInfo *info)
 
 void TFrameMessageCenter::ShowConversation(ContactData &contact)
 {
-    m_conversation->showDocument(m_document.html(contact, m_context.clock.now()));
+    m_conversation->showConversation(contact, m_context.clock.now());
 }
 
 void TFrameMessageCenter::RichEditURLClick(const QUrl &url)

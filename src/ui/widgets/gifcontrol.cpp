@@ -8,15 +8,23 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
+// Bytes asked for at a time when the stream cannot say how many it holds.
+constexpr qint64 ReadPiece = qint64(64) * 1024;
+
 // The whole stream, or nothing when it holds more than `limit` bytes: a huge download
-// or file is never read in full.
+// or file is never read in full. Each read asks for what the stream says it holds
+// (a file or a finished download: all of it at once), never for the whole limit.
 bool readBounded(QIODevice &stream, qsizetype limit, QByteArray &data)
 {
     data.clear();
     for (;;) {
-        const QByteArray chunk = stream.read(limit + 1 - data.size());
+        const qint64 wanted =
+            std::min<qint64>(limit + 1 - data.size(), std::max(stream.bytesAvailable(), ReadPiece));
+        const QByteArray chunk = stream.read(wanted);
         if (chunk.isEmpty())
             break;
         data += chunk;
