@@ -235,10 +235,11 @@ void TFormMain::setUnreadReplies(bool unread)
 
 void TFormMain::showFromTray()
 {
+    // Back as it was before it was minimized (maximized stays maximized); the state
+    // changes only together with showing, never on a hidden window.
     if (isMinimized())
-        showNormal();
-    else
-        show();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
 }
@@ -348,12 +349,14 @@ void TFormMain::changeEvent(QEvent *e)
     QWidget::changeEvent(e);
     if (e->type() != QEvent::WindowStateChange || !isMinimized() || !trayAvailable())
         return;
-    // Minimizing puts the window into the notification area; it comes back as it was.
+    // Minimizing puts the window into the notification area. The window manager has
+    // iconified it already; withdrawing it is all that is left. The minimized state
+    // stays until the window is shown again (showFromTray): leaving it on a window
+    // that is still mapped makes the toolkit map it again, and the desktop would show
+    // a frame nobody paints.
     QTimer::singleShot(0, this, [this] {
-        if (!isMinimized())
-            return;
-        hide();
-        setWindowState(windowState() & ~Qt::WindowMinimized);
+        if (isMinimized() && isVisible())
+            hide();
     });
 }
 

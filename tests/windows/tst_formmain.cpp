@@ -289,6 +289,9 @@ void TestFormMain::minimize()
     window.showMinimized();
     if (tray) {
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 5000);
+        // Back from the tray as it was before, not minimized.
+        emit window.trayPresence()->showRequested();
+        QVERIFY(window.isVisible());
         QVERIFY(!window.isMinimized());
     } else {
         QVERIFY(window.isMinimized());
