@@ -125,6 +125,11 @@ void TFormMain::buildLayout()
     m_panelContent = whitePanel(this, QStringLiteral("PanelContent"));
     auto *pages = new QVBoxLayout(m_panelContent);
     pages->setContentsMargins(5, 5, 5, 5);
+    // The window opens at its design size, 600 x 450: the room left there for the
+    // pages bounds what the window asks for. A page taller than that room (the pages'
+    // own minimum is 300) is cut at the bottom, as the design has it.
+    m_panelContent->setMinimumHeight(DesignSize.height() - ToolBar::BarHeight -
+                                     BannerArea::AreaHeight - BottomStripHeight);
     layout->addWidget(m_panelContent, 1);
 
     m_bannerArea = new BannerArea(m_context, m_options.banner, m_options.timer1IntervalMs, this);
@@ -132,7 +137,7 @@ void TFormMain::buildLayout()
 
     auto *strip = new PictureStrip(QStringLiteral("strip-bottom"), this);
     strip->setObjectName(QStringLiteral("Image1"));
-    strip->setFixedHeight(7);
+    strip->setFixedHeight(BottomStripHeight);
     layout->addWidget(strip);
 }
 

@@ -50,6 +50,7 @@ private slots:
     void selectAllAndClearSelection_data();
     void selectAllAndClearSelection();
     void searchRebuildsOnEveryChange();
+    void searchOpensTheGroupsOfItsMatches();
     void keysOfTheMessageBox_data();
     void keysOfTheMessageBox();
     void counterAndStoredMessage();
@@ -357,6 +358,31 @@ void TestMessageCenterPage::searchRebuildsOnEveryChange()
     QTest::keyClick(filter, Qt::Key_Backspace);
     QTest::keyClick(filter, Qt::Key_Backspace);
     QCOMPARE(contactLabels().size(), 7);
+}
+
+void TestMessageCenterPage::searchOpensTheGroupsOfItsMatches()
+{
+    const QStringList &expanded = m_client->settings->currentUser()->expanded;
+    m_tree->expand(node(QStringLiteral("Root/Friends")));
+    QCOMPARE(expanded, QStringList({QStringLiteral("10")}));
+    auto *filter = m_page->findChild<QLineEdit *>(QStringLiteral("EditFilter"));
+
+    // Zed lies two closed groups deep.
+    QTest::keyClicks(filter, QStringLiteral("zed"));
+    QCOMPARE(contactLabels(), QStringList({QStringLiteral("Zed")}));
+    QVERIFY(m_tree->isExpanded(node(QStringLiteral("Root/Family"))));
+    QVERIFY(m_tree->isExpanded(node(QStringLiteral("Root/Family/Cousins"))));
+    // A remembered group stays open; one without a match stays as it was.
+    QVERIFY(m_tree->isExpanded(node(QStringLiteral("Root/Friends"))));
+    QVERIFY(!m_tree->isExpanded(node(QStringLiteral("Root/Friends/Empty"))));
+    // What was opened for the search is not remembered.
+    QCOMPARE(expanded, QStringList({QStringLiteral("10")}));
+
+    // Cleared, the tree is as it was.
+    filter->clear();
+    QVERIFY(!m_tree->isExpanded(node(QStringLiteral("Root/Family"))));
+    QVERIFY(m_tree->isExpanded(node(QStringLiteral("Root/Friends"))));
+    QCOMPARE(expanded, QStringList({QStringLiteral("10")}));
 }
 
 // --- the message box --------------------------------------------------------------

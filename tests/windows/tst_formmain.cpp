@@ -69,6 +69,8 @@ private slots:
     void closeRules();
     void trayExitEndsWithoutQuestion();
     void showFromTrayBringsWindowBack();
+    void designSize();
+    void storedSizeStillApplies();
     void minimize_data();
     void minimize();
     void pageKeys();
@@ -270,6 +272,32 @@ void TestFormMain::showFromTrayBringsWindowBack()
     QCOMPARE(window.trayPresence()->trayMenu()->defaultAction(), show);
     show->trigger();
     QVERIFY(window.isVisible());
+}
+
+void TestFormMain::designSize()
+{
+    // The stored size of a fresh settings file is the design size.
+    TFormMain &window = makeWindow();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), TFormMain::DesignSize);
+    QVERIFY(window.minimumSizeHint().height() <= TFormMain::DesignSize.height());
+    QVERIFY(window.minimumSizeHint().width() <= TFormMain::DesignSize.width());
+    // Every page gets the room, none is squeezed below its own minimum width.
+    for (QWidget *page : {static_cast<QWidget *>(window.frameHome()),
+                          static_cast<QWidget *>(window.frameMessageCenter()),
+                          static_cast<QWidget *>(window.frameControlPanel())})
+        QVERIFY(page->minimumWidth() <= window.width() - 10);
+}
+
+void TestFormMain::storedSizeStillApplies()
+{
+    m_client->settings->generalSettings.width = 720;
+    m_client->settings->generalSettings.height = 560;
+    TFormMain &window = makeWindow();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), QSize(720, 560));
 }
 
 void TestFormMain::minimize_data()

@@ -88,6 +88,9 @@ void ContactTreeView::expandRemembered()
     m_expanding = true;
     for (const QModelIndex &node : m_contacts->nodesToExpand())
         expand(node);
+    // A search shows its matches, also inside groups kept closed.
+    for (const QModelIndex &node : m_contacts->groupsHoldingMatches())
+        expand(node);
     m_expanding = false;
 }
 
