@@ -119,6 +119,14 @@
         <source>Save Message</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>1 character will arrive as &quot;?&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 characters will arrive as &quot;?&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ComposerRules</name>

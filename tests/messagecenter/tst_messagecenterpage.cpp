@@ -51,6 +51,7 @@ private slots:
     void selectAllAndClearSelection();
     void searchRebuildsOnEveryChange();
     void searchOpensTheGroupsOfItsMatches();
+    void charactersTheCodePageLacksAreMarked();
     void keysOfTheMessageBox_data();
     void keysOfTheMessageBox();
     void counterAndStoredMessage();
@@ -386,6 +387,31 @@ void TestMessageCenterPage::searchOpensTheGroupsOfItsMatches()
 }
 
 // --- the message box --------------------------------------------------------------
+
+void TestMessageCenterPage::charactersTheCodePageLacksAreMarked()
+{
+    // The client's code page is 1252.
+    auto *note = m_page->findChild<QLabel *>(QStringLiteral("LabelLostCharacters"));
+    QVERIFY(note);
+    m_memo->setPlainText(QStringLiteral("Hi \u00e9 \u20ac"));
+    QVERIFY(m_memo->extraSelections().isEmpty());
+    QVERIFY(note->isHidden());
+
+    m_memo->setPlainText(QStringLiteral("Hi\nПривет!"));
+    const QList<QTextEdit::ExtraSelection> marks = m_memo->extraSelections();
+    QCOMPARE(marks.size(), 6);
+    QCOMPARE(marks.first().cursor.selectionStart(), 3);
+    QCOMPARE(marks.last().cursor.selectedText(), QStringLiteral("т"));
+    QCOMPARE(marks.first().format.underlineStyle(), QTextCharFormat::WaveUnderline);
+    QCOMPARE(marks.first().format.underlineColor(), QColor(Qt::red));
+    QVERIFY(!note->isHidden());
+    QCOMPARE(note->text(), QStringLiteral("6 characters will arrive as \"?\""));
+
+    m_memo->setPlainText(QStringLiteral("\u0436"));
+    QCOMPARE(note->text(), QStringLiteral("1 character will arrive as \"?\""));
+    m_memo->clear();
+    QVERIFY(note->isHidden());
+}
 
 void TestMessageCenterPage::keysOfTheMessageBox_data()
 {

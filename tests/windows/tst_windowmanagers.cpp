@@ -3,11 +3,12 @@
 // puts it into the tray, a click on the tray icon brings it back painted, and the
 // program ends on SIGTERM whatever it shows.
 
+#include "xsession.h"
+
 #include "support/sandboxfixture.h"
 #include "support/uiclient.h"
-#include "ui/traypresence.h"
 #include "ui/tformmain.h"
-#include "xsession.h"
+#include "ui/traypresence.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,10 +50,10 @@ public:
         if (!m_data.isValid())
             return false;
         m_sandbox.setProcessChannelMode(QProcess::SeparateChannels);
-        m_sandbox.start(QStringLiteral("nsenter"),
-                        wrap({QStringLiteral(OVIK_SANDBOX_PROGRAM), QStringLiteral("--port"),
-                              QString::number(service.port(443)), QStringLiteral("--data"),
-                              m_data.path()}));
+        m_sandbox.start(
+            QStringLiteral("nsenter"),
+            wrap({QStringLiteral(OVIK_SANDBOX_PROGRAM), QStringLiteral("--port"),
+                  QString::number(service.port(443)), QStringLiteral("--data"), m_data.path()}));
         // The sandbox prints its port once it listens.
         return m_sandbox.waitForReadyRead(20000) &&
                m_sandbox.readLine().trimmed() == QByteArray::number(service.port(443));
@@ -175,8 +176,9 @@ void TestWindowManagers::saveShot(const QString &name)
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    s_x->grabScreen().save(folder + QLatin1Char('/') + QString::fromLatin1(QTest::currentDataTag()) +
-                           QLatin1Char('-') + name + QStringLiteral(".png"));
+    s_x->grabScreen().save(folder + QLatin1Char('/') +
+                           QString::fromLatin1(QTest::currentDataTag()) + QLatin1Char('-') + name +
+                           QStringLiteral(".png"));
 }
 
 quint32 TestWindowManagers::waitForViewable(const QString &titlePattern, int timeoutMs)
@@ -272,7 +274,8 @@ void TestWindowManagers::programUnderWindowManager()
         QProcess program;
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral("nsenter"), m_network->wrap({QStringLiteral(OVIKCLIENT_BINARY)}));
+        program.start(QStringLiteral("nsenter"),
+                      m_network->wrap({QStringLiteral(OVIKCLIENT_BINARY)}));
         QVERIFY(program.waitForStarted());
         const auto output = [&program] { return QString::fromLocal8Bit(program.readAll()); };
 

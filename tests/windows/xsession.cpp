@@ -5,9 +5,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace {
 constexpr int startTimeoutMs = 20000;
@@ -152,8 +151,7 @@ void XSession::stopWindowManager()
 bool XSession::trayOwned()
 {
     Freed<xcb_get_selection_owner_reply_t> owner{xcb_get_selection_owner_reply(
-        m_connection, xcb_get_selection_owner(m_connection, atom("_NET_SYSTEM_TRAY_S0")),
-        nullptr)};
+        m_connection, xcb_get_selection_owner(m_connection, atom("_NET_SYSTEM_TRAY_S0")), nullptr)};
     return owner && owner->owner != XCB_NONE;
 }
 
@@ -248,11 +246,11 @@ QString XSession::windowTitle(quint32 window)
 quint32 XSession::findClient(const QString &titlePattern)
 {
     // The window manager's list of the windows it manages.
-    Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
-        m_connection,
-        xcb_get_property(m_connection, 0, m_root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0,
-                         1024),
-        nullptr)};
+    Freed<xcb_get_property_reply_t> reply{
+        xcb_get_property_reply(m_connection,
+                               xcb_get_property(m_connection, 0, m_root, atom("_NET_CLIENT_LIST"),
+                                                XCB_ATOM_WINDOW, 0, 1024),
+                               nullptr)};
     if (!reply || reply->format != 32)
         return 0;
     const QRegularExpression pattern(titlePattern);
@@ -272,12 +270,12 @@ QImage XSession::grabScreen(const QRect &area)
     const QRect wanted = area.isValid() ? area.intersected(all) : all;
     if (wanted.isEmpty())
         return {};
-    Freed<xcb_get_image_reply_t> reply{xcb_get_image_reply(
-        m_connection,
-        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(wanted.x()),
-                      int16_t(wanted.y()), uint16_t(wanted.width()), uint16_t(wanted.height()),
-                      ~0u),
-        nullptr)};
+    Freed<xcb_get_image_reply_t> reply{
+        xcb_get_image_reply(m_connection,
+                            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root,
+                                          int16_t(wanted.x()), int16_t(wanted.y()),
+                                          uint16_t(wanted.width()), uint16_t(wanted.height()), ~0u),
+                            nullptr)};
     if (!reply || xcb_get_image_data_length(reply.reply) < wanted.width() * wanted.height() * 4)
         return {};
     // Depth 24 in 32-bit pixels, the layout of QImage::Format_RGB32 on this machine.
@@ -291,6 +289,6 @@ bool XSession::xdotool(const QStringList &arguments)
     QProcess process;
     process.setProcessEnvironment(environment());
     process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(startTimeoutMs) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+    return process.waitForFinished(startTimeoutMs) &&
+           process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }

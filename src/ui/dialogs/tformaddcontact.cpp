@@ -1,10 +1,12 @@
 #include "tformaddcontact.h"
 
+#include "core/codepage.h"
 #include "core/contactdata.h"
 #include "core/countrydata.h"
 #include "core/session.h"
 #include "ui/dialogs/phoneedit.h"
 #include "ui/widgets/arrowbutton.h"
+#include "ui/widgets/codepagemarks.h"
 #include "ui/widgets/editlook.h"
 #include "ui/widgets/jbutton.h"
 #include "ui/widgets/labelbuddy.h"
@@ -58,6 +60,8 @@ TFormAddContact::TFormAddContact(const Session &session, QWidget *parent)
     addLabel(tr("Name:"), QPoint(8, 128), QStringLiteral("Label2"));
     m_name = addEdit(QStringLiteral("Name"), QRect(8, 144, 235, 21), EditLook::fieldColor());
     m_name->setToolTip(tr("Enter contact name"));
+    // The name travels in the 8-bit code page.
+    CodePageMarks::watch(m_name, m_session.codePage);
     LabelBuddy::bind(this, "Label2", m_name);
 
     buildPhoneRow();
