@@ -11,6 +11,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 // The titles' underlines run across their column.
@@ -26,6 +28,18 @@ QCheckBox *checkBox(QWidget *page, const char *name, int x, int y, const QString
     box->move(x, y);
     box->adjustSize();
     return box;
+}
+
+// Where a check box's caption ends, in its parent's coordinates.
+int captionEnd(const QCheckBox *box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    QString shown = box->text();
+    shown.remove(QLatin1Char('&'));
+    return box->x() + contents.x() + box->fontMetrics().horizontalAdvance(shown);
 }
 
 JButton *button(QWidget *page, const char *name, const QRect &geometry, const QString &caption)
@@ -85,13 +99,16 @@ ControlPanelControls::ControlPanelControls(QWidget *page)
     editReplyMinute->setReadOnly(true);
     editReplyMinute->setMaxLength(3);
     EditLook::apply(editReplyMinute);
-    editReplyMinute->setGeometry(151, 103, 27, 21);
+    // Where Tahoma is missing, the fallback face runs wider: the minutes box, its
+    // up-down and "min." move right just enough to leave the caption whole.
+    const int shift = std::max(0, captionEnd(checkReply) + 2 - 151);
+    editReplyMinute->setGeometry(151 + shift, 103, 27, 21);
     upDown = new UpDown(page);
     upDown->setObjectName(QStringLiteral("UpDown"));
-    upDown->setGeometry(178, 103, 16, 21);
+    upDown->setGeometry(178 + shift, 103, 16, 21);
     upDown->setRange(1, 999);
     upDown->setBuddy(editReplyMinute);
-    label(page, "Label4", 197, 107, tr("min."));
+    label(page, "Label4", 197 + shift, 107, tr("min."));
     // The minutes box is read with the words around it.
     editReplyMinute->setAccessibleName(tr("Synchronize replies every, minutes"));
     sound = checkBox(page, "CheckBoxSound", 9, 124, tr("Enable sound notifications"));
