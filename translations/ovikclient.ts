@@ -264,6 +264,10 @@ move to group.</source>
         <source>&amp;Presets</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Please wait while loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ControlPanelControls</name>

@@ -9,6 +9,7 @@
 #include "addressbook/contacttreemodel.h"
 #include "core/contactdata.h"
 #include "protocol/messagetexts.h"
+#include "ui/messagecenter/bevelpanel.h"
 #include "ui/messagecenter/composerpanel.h"
 #include "ui/messagecenter/contacttreeview.h"
 #include "ui/messagecenter/messagememo.h"
@@ -52,6 +53,7 @@ private slots:
     void searchRebuildsOnEveryChange();
     void searchOpensTheGroupsOfItsMatches();
     void charactersTheCodePageLacksAreMarked();
+    void treePanelCaption();
     void keysOfTheMessageBox_data();
     void keysOfTheMessageBox();
     void counterAndStoredMessage();
@@ -387,6 +389,16 @@ void TestMessageCenterPage::searchOpensTheGroupsOfItsMatches()
 }
 
 // --- the message box --------------------------------------------------------------
+
+void TestMessageCenterPage::treePanelCaption()
+{
+    auto *panel = m_page->findChild<BevelPanel *>(QStringLiteral("Panel4"));
+    QVERIFY(panel);
+    QCOMPARE(panel->caption(), QStringLiteral("Please wait while loading..."));
+    // Behind the tree, which covers it.
+    QCOMPARE(m_tree->parentWidget(), panel);
+    QVERIFY(m_tree->geometry().contains(panel->rect().center()));
+}
 
 void TestMessageCenterPage::charactersTheCodePageLacksAreMarked()
 {

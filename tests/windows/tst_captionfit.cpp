@@ -3,6 +3,8 @@
 // of the controls beside it. Once with the Tahoma the geometry was drawn for (Wine's,
 // where the system has none) and once with the Liberation Sans fallback.
 
+#include "windowsclient.h"
+
 #include "core/countrydata.h"
 #include "settings/proxysettings.h"
 #include "support/sandboxfixture.h"
@@ -21,7 +23,6 @@
 #include "ui/tframehome.h"
 #include "ui/widgets/toolbar.h"
 #include "ui/widgets/uifont.h"
-#include "windowsclient.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -49,7 +50,8 @@ QString shownText(const QString &caption)
 QRect captionRect(const QWidget *widget)
 {
     if (const auto *label = qobject_cast<const QLabel *>(widget)) {
-        if (label->text().isEmpty() || label->textFormat() == Qt::RichText || !label->pixmap().isNull())
+        if (label->text().isEmpty() || label->textFormat() == Qt::RichText ||
+            !label->pixmap().isNull())
             return {};
         const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(),
                                                           -label->margin(), -label->margin());
@@ -65,10 +67,12 @@ QRect captionRect(const QWidget *widget)
         QStyleOptionButton option;
         option.initFrom(box);
         option.text = box->text();
-        const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        const QRect contents =
+            box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
         const int width = box->fontMetrics().horizontalAdvance(shownText(box->text()));
         const int height = box->fontMetrics().height();
-        return QRect(box->x() + contents.x(), box->y() + (box->height() - height) / 2, width, height);
+        return QRect(box->x() + contents.x(), box->y() + (box->height() - height) / 2, width,
+                     height);
     }
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
         const QString text = shownText(button->text());
@@ -131,7 +135,8 @@ QStringList misfits(QWidget *window)
             if (qobject_cast<QLabel *>(sibling))
                 other = captionRect(sibling);
             else if (qobject_cast<QCheckBox *>(sibling))
-                other = captionRect(sibling).united(QRect(sibling->pos(), QSize(13, sibling->height())));
+                other = captionRect(sibling).united(
+                    QRect(sibling->pos(), QSize(13, sibling->height())));
             if (!other.isEmpty() && other.intersects(text) &&
                 (!label || !sibling->geometry().contains(widget->geometry())))
                 found << QStringLiteral("%1 \"%2\" runs into %3")
