@@ -126,8 +126,8 @@ void TFormMain::buildLayout()
     auto *pages = new QVBoxLayout(m_panelContent);
     pages->setContentsMargins(5, 5, 5, 5);
     // The window opens at its design size, 600 x 450: the room left there for the
-    // pages bounds what the window asks for. A page taller than that room (the pages'
-    // own minimum is 300) is cut at the bottom, as the design has it.
+    // pages bounds what the window asks for, and the pages (whose own minimum height
+    // is 300) are laid out within it rather than cut at the bottom (addPages).
     m_panelContent->setMinimumHeight(DesignSize.height() - ToolBar::BarHeight -
                                      BannerArea::AreaHeight - BottomStripHeight);
     layout->addWidget(m_panelContent, 1);
@@ -151,15 +151,22 @@ void TFormMain::buildTray()
 void TFormMain::addPages()
 {
     auto *pages = static_cast<QVBoxLayout *>(m_panelContent->layout());
+    const int pageRoom = m_panelContent->minimumHeight() - pages->contentsMargins().top() -
+                         pages->contentsMargins().bottom();
+    const auto fitDesign = [pageRoom](QWidget *page) {
+        page->setMinimumHeight(std::min(page->minimumHeight(), pageRoom));
+    };
 
     m_frameHome = new TFrameHome(m_context.feedback, m_context.webUrl, m_panelContent);
     m_frameHome->setVersion(m_context.session.AppVersion);
+    fitDesign(m_frameHome);
     pages->addWidget(m_frameHome);
     m_pages[0] = std::make_unique<ToolBarData>(tr("About OvikClient"), m_frameHome);
     m_toolBar->addItem(tr("About OvikClient"), QStringLiteral(":/widgets/pages/BTN_HOME.svg"),
                        m_pages[0].get(), true);
 
     m_frameMessageCenter = new TFrameMessageCenter(m_context, m_panelContent);
+    fitDesign(m_frameMessageCenter);
     pages->addWidget(m_frameMessageCenter);
     connect(m_frameMessageCenter, &TFrameMessageCenter::unreadRepliesChanged, this,
             &TFormMain::setUnreadReplies);
@@ -176,6 +183,7 @@ void TFormMain::addPages()
 
     m_frameControlPanel = new TFrameControlPanel(
         m_context, [this](int minutes) { SetReplyTimer(minutes); }, m_panelContent);
+    fitDesign(m_frameControlPanel);
     pages->addWidget(m_frameControlPanel);
     m_frameControlPanel->FillFromSettings();
     m_pages[2] = std::make_unique<ToolBarData>(tr("Control Panel"), m_frameControlPanel);

@@ -283,11 +283,20 @@ void TestFormMain::designSize()
     QCOMPARE(window.size(), TFormMain::DesignSize);
     QVERIFY(window.minimumSizeHint().height() <= TFormMain::DesignSize.height());
     QVERIFY(window.minimumSizeHint().width() <= TFormMain::DesignSize.width());
-    // Every page gets the room, none is squeezed below its own minimum width.
-    for (QWidget *page : {static_cast<QWidget *>(window.frameHome()),
-                          static_cast<QWidget *>(window.frameMessageCenter()),
-                          static_cast<QWidget *>(window.frameControlPanel())})
-        QVERIFY(page->minimumWidth() <= window.width() - 10);
+    // Every page is laid out inside its room, none cut at the bottom.
+    for (int index = 0; index < 3; ++index) {
+        window.pageToolBar()->selectItem(index);
+        for (QWidget *page : {static_cast<QWidget *>(window.frameHome()),
+                              static_cast<QWidget *>(window.frameMessageCenter()),
+                              static_cast<QWidget *>(window.frameControlPanel())}) {
+            if (!page->isVisible())
+                continue;
+            const QWidget *room = page->parentWidget();
+            QVERIFY2(room->rect().contains(page->geometry()), page->objectName().toLatin1());
+            QVERIFY(page->minimumSizeHint().height() <= page->height() ||
+                    page->layout() == nullptr);
+        }
+    }
 }
 
 void TestFormMain::storedSizeStillApplies()

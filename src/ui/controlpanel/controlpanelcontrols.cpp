@@ -42,6 +42,21 @@ int captionEnd(const QCheckBox *box)
     return box->x() + contents.x() + box->fontMetrics().horizontalAdvance(shown);
 }
 
+// Narrows the check box's face (never widens it) so that its caption ends before x.
+void fitCaption(QCheckBox *box, int x)
+{
+    const int over = captionEnd(box) - x;
+    if (over <= 0)
+        return;
+    QString shown = box->text();
+    shown.remove(QLatin1Char('&'));
+    const int width = box->fontMetrics().horizontalAdvance(shown);
+    QFont narrow = box->font();
+    narrow.setStretch(std::max(50, 100 * (width - over) / width));
+    box->setFont(narrow);
+    box->adjustSize();
+}
+
 JButton *button(QWidget *page, const char *name, const QRect &geometry, const QString &caption)
 {
     auto *jbutton = new JButton(caption, page);
@@ -99,16 +114,16 @@ ControlPanelControls::ControlPanelControls(QWidget *page)
     editReplyMinute->setReadOnly(true);
     editReplyMinute->setMaxLength(3);
     EditLook::apply(editReplyMinute);
-    // Where Tahoma is missing, the fallback face runs wider: the minutes box, its
-    // up-down and "min." move right just enough to leave the caption whole.
-    const int shift = std::max(0, captionEnd(checkReply) + 2 - 151);
-    editReplyMinute->setGeometry(151 + shift, 103, 27, 21);
+    editReplyMinute->setGeometry(151, 103, 27, 21);
+    // Where Tahoma is missing, the fallback face runs wider than the room before the
+    // minutes box: the caption is drawn just narrow enough to end before it.
+    fitCaption(checkReply, editReplyMinute->x() - 1);
     upDown = new UpDown(page);
     upDown->setObjectName(QStringLiteral("UpDown"));
-    upDown->setGeometry(178 + shift, 103, 16, 21);
+    upDown->setGeometry(178, 103, 16, 21);
     upDown->setRange(1, 999);
     upDown->setBuddy(editReplyMinute);
-    label(page, "Label4", 197 + shift, 107, tr("min."));
+    label(page, "Label4", 197, 107, tr("min."));
     // The minutes box is read with the words around it.
     editReplyMinute->setAccessibleName(tr("Synchronize replies every, minutes"));
     sound = checkBox(page, "CheckBoxSound", 9, 124, tr("Enable sound notifications"));
