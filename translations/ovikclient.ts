@@ -119,6 +119,14 @@
         <source>Save Message</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>1 character will arrive as &quot;?&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 characters will arrive as &quot;?&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ComposerRules</name>
@@ -286,6 +294,10 @@ move to group.</source>
     </message>
     <message>
         <source>&amp;Presets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please wait while loading...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -452,6 +452,29 @@ QModelIndexList ContactTreeModel::nodesToExpand() const
     return nodes;
 }
 
+QModelIndexList ContactTreeModel::groupsHoldingMatches() const
+{
+    QModelIndexList groups;
+    if (m_filter.isEmpty())
+        return groups;
+    QSet<const Node *> holding;
+    visitBelow(&m_root, [&](const Node *parent, int, const Child &child) {
+        if (child.node)
+            return true;
+        for (const Node *group = parent; group && group != &m_root && !holding.contains(group);
+             group = group->parent)
+            holding.insert(group);
+        return true;
+    });
+    // In display order, which puts every group after the group that holds it.
+    visitBelow(&m_root, [&](const Node *, int, const Child &child) {
+        if (child.node && holding.contains(child.node))
+            groups.append(indexOf(child.node));
+        return true;
+    });
+    return groups;
+}
+
 void ContactTreeModel::TreeCollapsed(const QModelIndex &node)
 {
     const Ref ref = refOf(node);

@@ -86,6 +86,10 @@ public:
     // The nodes a view expands after a rebuild: the root, and the groups whose id is
     // in the current user's expanded list.
     QModelIndexList nodesToExpand() const;
+    // While a search text holds, the groups that hold a matching contact at any depth
+    // (every contact the search leaves is one), outermost first; none without a search.
+    // A view shows them open without changing the expanded list.
+    QModelIndexList groupsHoldingMatches() const;
     // Keep the current user's expanded list in step with the view (groups and root).
     void TreeCollapsed(const QModelIndex &node);
     void TreeExpanded(const QModelIndex &node);

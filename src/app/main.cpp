@@ -31,6 +31,7 @@
 #include "ui/uicontext.h"
 #include "ui/widgets/hintmanager.h"
 #include "ui/widgets/hintwindow.h"
+#include "ui/widgets/uifont.h"
 #include "ui/widgets/widgetfiledialogs.h"
 #include "ui/windowfeedback.h"
 
@@ -86,6 +87,8 @@ int run(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildConfig::appId));
     // The program ends when the main window closes, not when the sign-in window does.
     app.setQuitOnLastWindowClosed(false);
+    // The faces the windows were drawn for, where the system lacks them.
+    UiFont::addWineFonts();
 
     // The user's language where there is a translation (Qt's own dialogs and buttons
     // included), before any window or text is made; English otherwise.

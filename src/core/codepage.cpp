@@ -176,6 +176,29 @@ Converters &convertersFor(int number, const char *name)
 
 } // namespace
 
+namespace {
+
+// Walks the text one character (one code point) at a time: visit(position, length,
+// bytes) with the character's bytes, empty where the code page lacks it.
+template <class Visit> void eachCharacter(Converters &converters, QStringView text, Visit &&visit)
+{
+    QString back;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype len =
+            (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
+                                                                                               : 1;
+        const QStringView ch = text.mid(i, len);
+        QByteArray bytes = converters.encoder.encode(ch);
+        back = converters.decoder.decode(bytes);
+        if (back != ch)
+            bytes.clear();
+        visit(i, len, bytes);
+        i += len;
+    }
+}
+
+} // namespace
+
 QByteArray CodePage::encode(QStringView text) const
 {
     Converters &converters = convertersFor(m_number, m_name.constData());
@@ -188,21 +211,24 @@ QByteArray CodePage::encode(QStringView text) const
 
     QByteArray out;
     out.reserve(whole.size());
-    QString back;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len =
-            (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
-                                                                                               : 1;
-        const QStringView ch = text.mid(i, len);
-        const QByteArray bytes = converters.encoder.encode(ch);
-        back = converters.decoder.decode(bytes);
-        if (!bytes.isEmpty() && back == ch)
-            out += bytes;
-        else
-            out += '?';
-        i += len;
-    }
+    eachCharacter(converters, text, [&out](qsizetype, qsizetype, const QByteArray &bytes) {
+        out += bytes.isEmpty() ? QByteArray("?") : bytes;
+    });
     return out;
+}
+
+QList<CodePage::Span> CodePage::lostCharacters(QStringView text) const
+{
+    Converters &converters = convertersFor(m_number, m_name.constData());
+    QList<Span> lost;
+    if (QString(converters.decoder.decode(converters.encoder.encode(text))) == text)
+        return lost;
+    eachCharacter(converters, text,
+                  [&lost](qsizetype start, qsizetype length, const QByteArray &bytes) {
+                      if (bytes.isEmpty())
+                          lost.append({start, length});
+                  });
+    return lost;
 }
 
 QString CodePage::decode(QByteArrayView bytes) const

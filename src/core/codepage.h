@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QLocale>
 #include <QString>
 
@@ -24,6 +25,13 @@ public:
 
     // Characters the code page lacks become "?".
     QByteArray encode(QStringView text) const;
+    // Where those characters are: one span (in UTF-16 units) per character, in order.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        bool operator==(const Span &other) const = default;
+    };
+    QList<Span> lostCharacters(QStringView text) const;
     QString decode(QByteArrayView bytes) const;
 
     // Standard Base64 (with "+", "/" and "=" padding, no line breaks) of the

@@ -2,6 +2,8 @@
 
 #include "core/buildconfig.h"
 
+#include <QFileInfo>
+
 QString DesktopEntry::execValue(const QString &executable)
 {
     // Inside the double quotes of an argument, ", `, $ and \ take a backslash; "%"
@@ -15,8 +17,13 @@ QString DesktopEntry::execValue(const QString &executable)
             quoted += u'%';
         quoted += c;
     }
-    QString value = QStringLiteral("\"");
-    for (const QChar c : quoted) {
+    return QStringLiteral("\"") + stringValue(quoted) + u'"';
+}
+
+QString DesktopEntry::stringValue(const QString &text)
+{
+    QString value;
+    for (const QChar c : text) {
         if (c == u'\\')
             value += QStringLiteral("\\\\");
         else if (c == u'\n')
@@ -28,7 +35,7 @@ QString DesktopEntry::execValue(const QString &executable)
         else
             value += c;
     }
-    return value + u'"';
+    return value;
 }
 
 QString DesktopEntry::name()
@@ -50,6 +57,9 @@ QByteArray DesktopEntry::text(const QString &executable)
                                          "the replies\n"
                                          "Exec=") +
                           execValue(executable) +
+                          QStringLiteral("\n"
+                                         "Path=") +
+                          stringValue(QFileInfo(executable).absolutePath()) +
                           QStringLiteral("\n"
                                          "Icon=") +
                           icon +

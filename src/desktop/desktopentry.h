@@ -15,4 +15,6 @@ public:
     // The Exec value for a program without arguments: quoted, with the characters
     // that the quoting and the string value reserve escaped.
     static QString execValue(const QString &executable);
+    // Text as a string value: backslashes doubled, control characters spelt out.
+    static QString stringValue(const QString &text);
 };

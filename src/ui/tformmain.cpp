@@ -125,6 +125,11 @@ void TFormMain::buildLayout()
     m_panelContent = whitePanel(this, QStringLiteral("PanelContent"));
     auto *pages = new QVBoxLayout(m_panelContent);
     pages->setContentsMargins(5, 5, 5, 5);
+    // The window opens at its design size, 600 x 450: the room left there for the
+    // pages bounds what the window asks for, and the pages (whose own minimum height
+    // is 300) are laid out within it rather than cut at the bottom (addPages).
+    m_panelContent->setMinimumHeight(DesignSize.height() - ToolBar::BarHeight -
+                                     BannerArea::AreaHeight - BottomStripHeight);
     layout->addWidget(m_panelContent, 1);
 
     m_bannerArea = new BannerArea(m_context, m_options.banner, m_options.timer1IntervalMs, this);
@@ -132,7 +137,7 @@ void TFormMain::buildLayout()
 
     auto *strip = new PictureStrip(QStringLiteral("strip-bottom"), this);
     strip->setObjectName(QStringLiteral("Image1"));
-    strip->setFixedHeight(7);
+    strip->setFixedHeight(BottomStripHeight);
     layout->addWidget(strip);
 }
 
@@ -146,15 +151,22 @@ void TFormMain::buildTray()
 void TFormMain::addPages()
 {
     auto *pages = static_cast<QVBoxLayout *>(m_panelContent->layout());
+    const int pageRoom = m_panelContent->minimumHeight() - pages->contentsMargins().top() -
+                         pages->contentsMargins().bottom();
+    const auto fitDesign = [pageRoom](QWidget *page) {
+        page->setMinimumHeight(std::min(page->minimumHeight(), pageRoom));
+    };
 
     m_frameHome = new TFrameHome(m_context.feedback, m_context.webUrl, m_panelContent);
     m_frameHome->setVersion(m_context.session.AppVersion);
+    fitDesign(m_frameHome);
     pages->addWidget(m_frameHome);
     m_pages[0] = std::make_unique<ToolBarData>(tr("About OvikClient"), m_frameHome);
     m_toolBar->addItem(tr("About OvikClient"), QStringLiteral(":/widgets/pages/BTN_HOME.svg"),
                        m_pages[0].get(), true);
 
     m_frameMessageCenter = new TFrameMessageCenter(m_context, m_panelContent);
+    fitDesign(m_frameMessageCenter);
     pages->addWidget(m_frameMessageCenter);
     connect(m_frameMessageCenter, &TFrameMessageCenter::unreadRepliesChanged, this,
             &TFormMain::setUnreadReplies);
@@ -169,6 +181,7 @@ void TFormMain::addPages()
 
     m_frameControlPanel = new TFrameControlPanel(
         m_context, [this](int minutes) { SetReplyTimer(minutes); }, m_panelContent);
+    fitDesign(m_frameControlPanel);
     pages->addWidget(m_frameControlPanel);
     m_frameControlPanel->FillFromSettings();
     m_pages[2] = std::make_unique<ToolBarData>(tr("Control Panel"), m_frameControlPanel);
@@ -233,10 +246,11 @@ void TFormMain::setUnreadReplies(bool unread)
 
 void TFormMain::showFromTray()
 {
+    // Back as it was before it was minimized (maximized stays maximized); the state
+    // changes only together with showing, never on a hidden window.
     if (isMinimized())
-        showNormal();
-    else
-        show();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
 }
@@ -346,12 +360,14 @@ void TFormMain::changeEvent(QEvent *e)
     QWidget::changeEvent(e);
     if (e->type() != QEvent::WindowStateChange || !isMinimized() || !trayAvailable())
         return;
-    // Minimizing puts the window into the notification area; it comes back as it was.
+    // Minimizing puts the window into the notification area. The window manager has
+    // iconified it already; withdrawing it is all that is left. The minimized state
+    // stays until the window is shown again (showFromTray): leaving it on a window
+    // that is still mapped makes the toolkit map it again, and the desktop would show
+    // a frame nobody paints.
     QTimer::singleShot(0, this, [this] {
-        if (!isMinimized())
-            return;
-        hide();
-        setWindowState(windowState() & ~Qt::WindowMinimized);
+        if (isMinimized() && isVisible())
+            hide();
     });
 }
 

@@ -8,6 +8,7 @@
 #include "ui/uicontext.h"
 
 #include <QIcon>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -42,6 +43,10 @@ public:
         // The banner downloads' time-out and size cap.
         BannerRotation::Config banner;
     };
+
+    // The client size at design, before the stored size applies.
+    static constexpr QSize DesignSize{600, 450};
+    static constexpr int BottomStripHeight = 7;
 
     static QString exitQuestion() { return tr("Are you sure you want to exit OvikClient?"); }
     static QString exitCaption() { return tr("Exit OvikClient?"); }

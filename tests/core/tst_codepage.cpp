@@ -9,6 +9,8 @@ class TestCodePage : public QObject
 private slots:
     void encode_data();
     void encode();
+    void lostCharacters_data();
+    void lostCharacters();
     void roundTripsWhatThePageHas_data();
     void roundTripsWhatThePageHas();
     void base64();
@@ -48,6 +50,36 @@ void TestCodePage::encode()
     const QByteArray encoded = CodePage(page).encode(text);
     QCOMPARE(encoded, bytes);
     QVERIFY(!encoded.contains('\x1a'));
+}
+
+void TestCodePage::lostCharacters_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("text");
+    // start, length of each character that arrives as "?"
+    QTest::addColumn<QList<int>>("spans");
+    QTest::newRow("all there") << 1252 << QStringLiteral("Grüße, café €5") << QList<int>{};
+    QTest::newRow("cyrillic in 1252")
+        << 1252 << QStringLiteral("Hi Привет") << QList<int>{3, 1, 4, 1, 5, 1, 6, 1, 7, 1, 8, 1};
+    QTest::newRow("cyrillic in 1251") << 1251 << QStringLiteral("Hi Привет") << QList<int>{};
+    QTest::newRow("a question mark is no loss") << 1252 << QStringLiteral("why?") << QList<int>{};
+    QTest::newRow("emoji is one character of two units")
+        << 1252 << QStringLiteral("ok \U0001F600!") << QList<int>{3, 2};
+    QTest::newRow("empty") << 1252 << QString() << QList<int>{};
+}
+
+void TestCodePage::lostCharacters()
+{
+    QFETCH(int, page);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, spans);
+    QList<CodePage::Span> expected;
+    for (int i = 0; i + 1 < spans.size(); i += 2)
+        expected.append({spans[i], spans[i + 1]});
+    const CodePage codePage(page);
+    QCOMPARE(codePage.lostCharacters(text), expected);
+    // Exactly those become "?".
+    QCOMPARE(codePage.encode(text).count('?'), text.count(QLatin1Char('?')) + expected.size());
 }
 
 void TestCodePage::roundTripsWhatThePageHas_data()

@@ -26,14 +26,19 @@ QByteArray read(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The Exec line of an entry, as written.
-QByteArray execLine(const QString &path)
+// A line of an entry ("Exec", "Path"), as written.
+QByteArray entryLine(const QString &path, const QByteArray &key)
 {
     for (const QByteArray &line : read(path).split('\n')) {
-        if (line.startsWith("Exec="))
-            return line.mid(5);
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1);
     }
     return {};
+}
+
+QByteArray execLine(const QString &path)
+{
+    return entryLine(path, "Exec");
 }
 
 QStringList entriesIn(const QString &folder)
@@ -142,6 +147,9 @@ void TestFreedesktopIntegration::shortcutsCreatedOnceEach()
     // A file manager starts a launcher on the desktop only when it may be executed.
     QVERIFY(QFileInfo(desktopFolder + u'/' + entryName).isExecutable());
     QCOMPARE(execLine(menuFolder + u'/' + entryName), QByteArray("\"/usr/bin/ovikclient\""));
+    // The program starts in its own folder, from either place.
+    QCOMPARE(entryLine(menuFolder + u'/' + entryName, "Path"), QByteArray("/usr/bin"));
+    QCOMPARE(entryLine(desktopFolder + u'/' + entryName, "Path"), QByteArray("/usr/bin"));
 }
 
 void TestFreedesktopIntegration::desktopFolderFromUserDirs()
@@ -164,17 +172,22 @@ void TestFreedesktopIntegration::entriesPassValidator_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("exec");
+    QTest::addColumn<QString>("folder");
     QTest::newRow("plain") << QStringLiteral("/opt/ovik/ovikclient")
-                           << QStringLiteral("\"/opt/ovik/ovikclient\"");
+                           << QStringLiteral("\"/opt/ovik/ovikclient\"")
+                           << QStringLiteral("/opt/ovik");
     QTest::newRow("space") << QStringLiteral("/opt/Ovik Client/ovikclient")
-                           << QStringLiteral("\"/opt/Ovik Client/ovikclient\"");
+                           << QStringLiteral("\"/opt/Ovik Client/ovikclient\"")
+                           << QStringLiteral("/opt/Ovik Client");
     // Inside the quotes ", `, $ and \ take a backslash, whose string escaping doubles
     // it again; "%" is doubled.
     QTest::newRow("reserved") << QStringLiteral("/home/a\"b`c$d\\e%f/ovikclient")
                               << QStringLiteral(
-                                     "\"/home/a\\\\\"b\\\\`c\\\\$d\\\\\\\\e%%f/ovikclient\"");
+                                     "\"/home/a\\\\\"b\\\\`c\\\\$d\\\\\\\\e%%f/ovikclient\"")
+                              << QStringLiteral("/home/a\"b`c$d\\\\e%f");
     QTest::newRow("non-ASCII") << QStringLiteral("/home/zoë/bin/ovikclient")
-                               << QStringLiteral("\"/home/zoë/bin/ovikclient\"");
+                               << QStringLiteral("\"/home/zoë/bin/ovikclient\"")
+                               << QStringLiteral("/home/zoë/bin");
 }
 
 void TestFreedesktopIntegration::entriesPassValidator()
@@ -185,6 +198,8 @@ void TestFreedesktopIntegration::entriesPassValidator()
     FreedesktopIntegration desktop(program);
     QVERIFY(desktop.SetAutorun(true));
     QCOMPARE(execLine(desktop.autostartPath()), exec.toUtf8());
+    QFETCH(QString, folder);
+    QCOMPARE(entryLine(desktop.autostartPath(), "Path"), folder.toUtf8());
     validate(desktop.autostartPath());
     QVERIFY(desktop.CreateShortcut(DesktopIntegration::StartMenu));
     validate(desktop.shortcutPath(DesktopIntegration::StartMenu));

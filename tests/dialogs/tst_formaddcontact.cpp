@@ -8,12 +8,16 @@
 #include "core/session.h"
 #include "ui/dialogs/tformaddcontact.h"
 #include "ui/widgets/jbutton.h"
+#include "ui/widgets/menutypeahead.h"
 #include "ui/widgets/ownerdrawnmenu.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -58,6 +62,9 @@ private slots:
     void typingFollowsThePhone();
     void phoneTakesDigitsOnly_data();
     void phoneTakesDigitsOnly();
+    void phoneEditingKeys_data();
+    void phoneEditingKeys();
+    void phoneClipboard();
     void returnsTrimmedFields_data();
     void returnsTrimmedFields();
     void defaultCountry_data();
@@ -65,6 +72,10 @@ private slots:
     void menuListsCountriesInServiceOrderAndChooses_data();
     void menuListsCountriesInServiceOrderAndChooses();
     void menuHangsRightAlignedUnderTheButton();
+    void menuOpensAboveWithoutRoomBelow();
+    void longMenuIsOneScrollingColumn();
+    void typingInTheMenuFindsACountry();
+    void oneFontInAllBoxes();
     void cancelKeepsRecordButTheChosenCountry_data();
     void cancelKeepsRecordButTheChosenCountry();
     void captionAndFirstFocus_data();
@@ -172,6 +183,71 @@ void TestFormAddContact::phoneTakesDigitsOnly()
     for (int i = 0; i < backspaces; ++i)
         QTest::keyClick(phone, Qt::Key_Backspace);
     QTEST(phone->text(), "phone");
+}
+
+void TestFormAddContact::phoneEditingKeys_data()
+{
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    // What the platform puts into the event: X11 gives Delete the character 0x7f and
+    // Backspace 0x08.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("phone");
+    const int none = Qt::NoModifier;
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("delete") << 0 << int(Qt::Key_Delete) << none << QStringLiteral("\x7f")
+                            << QStringLiteral("2345 678");
+    QTest::newRow("delete, no text")
+        << 2 << int(Qt::Key_Delete) << none << QString() << QStringLiteral("1245 678");
+    QTest::newRow("ctrl+delete") << 0 << int(Qt::Key_Delete) << ctrl << QStringLiteral("\x7f")
+                                 << QStringLiteral("678");
+    QTest::newRow("backspace") << 9 << int(Qt::Key_Backspace) << none << QStringLiteral("\b")
+                               << QStringLiteral("12345 67");
+    QTest::newRow("ctrl+backspace")
+        << 9 << int(Qt::Key_Backspace) << ctrl << QStringLiteral("\b") << QStringLiteral("12345 ");
+    QTest::newRow("another control character")
+        << 0 << int(Qt::Key_unknown) << none << QStringLiteral("\x01")
+        << QStringLiteral("12345 678");
+}
+
+void TestFormAddContact::phoneEditingKeys()
+{
+    QFETCH(int, cursor);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    ContactData record;
+    // A pasted phone may hold a blank, which shows where the words end.
+    record.phone = QStringLiteral("12345 678");
+    m_form->LoadContact(record);
+    m_form->show();
+    auto *phone = child<QLineEdit>("Phone");
+    phone->setFocus();
+    phone->setCursorPosition(cursor);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    QCoreApplication::sendEvent(phone, &press);
+    QTEST(phone->text(), "phone");
+}
+
+void TestFormAddContact::phoneClipboard()
+{
+    ContactData record;
+    record.phone = QStringLiteral("555");
+    m_form->LoadContact(record);
+    m_form->show();
+    auto *phone = child<QLineEdit>("Phone");
+    phone->setFocus();
+    QTest::keyClick(phone, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(phone, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(phone->text(), QString());
+    QVERIFY(!child<JButton>("JButton1")->isEnabled());
+    QTest::keyClick(phone, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(phone, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(phone->text(), QStringLiteral("555555"));
+    QVERIFY(child<JButton>("JButton1")->isEnabled());
+    QTest::keyClick(phone, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(phone->text(), QStringLiteral("555"));
 }
 
 void TestFormAddContact::returnsTrimmedFields_data()
@@ -318,6 +394,119 @@ void TestFormAddContact::menuHangsRightAlignedUnderTheButton()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(shown.x() + shown.width(), corner.x());
     QCOMPARE(shown.y(), corner.y());
+}
+
+static QList<CountryRow> manyCountries()
+{
+    // Two hundred names, "Country 000 (C0)" and so on, with Norway among them.
+    static QList<QByteArray> names;
+    static QList<QByteArray> codes;
+    QList<CountryRow> rows;
+    names.clear();
+    codes.clear();
+    for (int i = 0; i < 200; ++i) {
+        names.append(i == 150 ? QByteArray("Norway") : "Country " + QByteArray::number(i));
+        codes.append(i == 150 ? QByteArray("NO") : "C" + QByteArray::number(i));
+    }
+    for (int i = 0; i < 200; ++i)
+        rows.append({i + 1, codes[i].constData(), names[i].constData(), "1"});
+    return rows;
+}
+
+void TestFormAddContact::menuOpensAboveWithoutRoomBelow()
+{
+    fillCountries(*m_session, manyCountries().mid(0, 20));
+    ContactData record;
+    m_form->LoadContact(record);
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->move(room.left() + 20, room.bottom() - m_form->frameGeometry().height());
+    auto *button = child<JButton>("moreCountries");
+    QTRY_VERIFY(button->mapToGlobal(QPoint(0, button->height())).y() + 300 > room.bottom());
+    const QPoint topRight = button->mapToGlobal(QPoint(button->width(), 0));
+    QRect shown;
+    QTimer::singleShot(0, m_form.get(), [&] {
+        if (auto *menu = QApplication::activePopupWidget()) {
+            shown = menu->geometry();
+            menu->close();
+        }
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(shown.x() + shown.width(), topRight.x());
+    QCOMPARE(shown.y() + shown.height(), topRight.y());
+}
+
+void TestFormAddContact::longMenuIsOneScrollingColumn()
+{
+    fillCountries(*m_session, manyCountries());
+    ContactData record;
+    m_form->LoadContact(record);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect shown;
+    QSet<int> columns;
+    QTimer::singleShot(0, m_form.get(), [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            shown = menu->geometry();
+            for (QAction *action : menu->actions())
+                columns.insert(menu->actionGeometry(action).x());
+            menu->close();
+        }
+    });
+    QTest::mouseClick(child<JButton>("moreCountries"), Qt::LeftButton);
+    QCOMPARE(columns.size(), 1);
+    QVERIFY(room.contains(shown));
+}
+
+void TestFormAddContact::typingInTheMenuFindsACountry()
+{
+    fillCountries(*m_session, manyCountries());
+    ContactData record;
+    m_form->LoadContact(record);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QString active;
+    QTimer::singleShot(0, m_form.get(), [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QTest::keyClicks(menu, QStringLiteral("cOUNTRY 1"));
+        active = menu->activeAction() ? menu->activeAction()->text() : QString();
+        QTest::keyClicks(menu, QStringLiteral("9"));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(child<JButton>("moreCountries"), Qt::LeftButton);
+    QCOMPARE(active, QStringLiteral("Country 1 (C1)"));
+    QCOMPARE(countryLabel(), QStringLiteral("Country 19 (C19)"));
+
+    // After a pause the letters start a new word.
+    QTimer::singleShot(0, m_form.get(), [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QTest::keyClicks(menu, QStringLiteral("Co"));
+        QTest::qWait(MenuTypeAhead::pauseMs + 100);
+        QTest::keyClicks(menu, QStringLiteral("nor"));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(child<JButton>("moreCountries"), Qt::LeftButton);
+    QCOMPARE(countryLabel(), QStringLiteral("Norway (NO)"));
+    QCOMPARE(record.country->code, QStringLiteral("NO"));
+}
+
+void TestFormAddContact::oneFontInAllBoxes()
+{
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const QFontInfo name(child<QLineEdit>("Name")->font());
+    const QFontInfo phone(child<QLineEdit>("Phone")->font());
+    const QFontInfo country(child<QLabel>("LabelCountry")->font());
+    QCOMPARE(phone.family(), name.family());
+    QCOMPARE(phone.pixelSize(), name.pixelSize());
+    QCOMPARE(country.family(), name.family());
+    QCOMPARE(name.pixelSize(), 11);
 }
 
 void TestFormAddContact::cancelKeepsRecordButTheChosenCountry_data()

@@ -9,6 +9,7 @@
 #include "addressbook/contacttreemodel.h"
 #include "core/contactdata.h"
 #include "protocol/messagetexts.h"
+#include "ui/messagecenter/bevelpanel.h"
 #include "ui/messagecenter/composerpanel.h"
 #include "ui/messagecenter/contacttreeview.h"
 #include "ui/messagecenter/messagememo.h"
@@ -50,6 +51,9 @@ private slots:
     void selectAllAndClearSelection_data();
     void selectAllAndClearSelection();
     void searchRebuildsOnEveryChange();
+    void searchOpensTheGroupsOfItsMatches();
+    void charactersTheCodePageLacksAreMarked();
+    void treePanelCaption();
     void keysOfTheMessageBox_data();
     void keysOfTheMessageBox();
     void counterAndStoredMessage();
@@ -359,7 +363,67 @@ void TestMessageCenterPage::searchRebuildsOnEveryChange()
     QCOMPARE(contactLabels().size(), 7);
 }
 
+void TestMessageCenterPage::searchOpensTheGroupsOfItsMatches()
+{
+    const QStringList &expanded = m_client->settings->currentUser()->expanded;
+    m_tree->expand(node(QStringLiteral("Root/Friends")));
+    QCOMPARE(expanded, QStringList({QStringLiteral("10")}));
+    auto *filter = m_page->findChild<QLineEdit *>(QStringLiteral("EditFilter"));
+
+    // Zed lies two closed groups deep.
+    QTest::keyClicks(filter, QStringLiteral("zed"));
+    QCOMPARE(contactLabels(), QStringList({QStringLiteral("Zed")}));
+    QVERIFY(m_tree->isExpanded(node(QStringLiteral("Root/Family"))));
+    QVERIFY(m_tree->isExpanded(node(QStringLiteral("Root/Family/Cousins"))));
+    // A remembered group stays open; one without a match stays as it was.
+    QVERIFY(m_tree->isExpanded(node(QStringLiteral("Root/Friends"))));
+    QVERIFY(!m_tree->isExpanded(node(QStringLiteral("Root/Friends/Empty"))));
+    // What was opened for the search is not remembered.
+    QCOMPARE(expanded, QStringList({QStringLiteral("10")}));
+
+    // Cleared, the tree is as it was.
+    filter->clear();
+    QVERIFY(!m_tree->isExpanded(node(QStringLiteral("Root/Family"))));
+    QVERIFY(m_tree->isExpanded(node(QStringLiteral("Root/Friends"))));
+    QCOMPARE(expanded, QStringList({QStringLiteral("10")}));
+}
+
 // --- the message box --------------------------------------------------------------
+
+void TestMessageCenterPage::treePanelCaption()
+{
+    auto *panel = m_page->findChild<BevelPanel *>(QStringLiteral("Panel4"));
+    QVERIFY(panel);
+    QCOMPARE(panel->caption(), QStringLiteral("Please wait while loading..."));
+    // Behind the tree, which covers it.
+    QCOMPARE(m_tree->parentWidget(), panel);
+    QVERIFY(m_tree->geometry().contains(panel->rect().center()));
+}
+
+void TestMessageCenterPage::charactersTheCodePageLacksAreMarked()
+{
+    // The client's code page is 1252.
+    auto *note = m_page->findChild<QLabel *>(QStringLiteral("LabelLostCharacters"));
+    QVERIFY(note);
+    m_memo->setPlainText(QStringLiteral("Hi \u00e9 \u20ac"));
+    QVERIFY(m_memo->extraSelections().isEmpty());
+    QVERIFY(note->isHidden());
+
+    m_memo->setPlainText(QStringLiteral("Hi\nПривет!"));
+    const QList<QTextEdit::ExtraSelection> marks = m_memo->extraSelections();
+    QCOMPARE(marks.size(), 6);
+    QCOMPARE(marks.first().cursor.selectionStart(), 3);
+    QCOMPARE(marks.last().cursor.selectedText(), QStringLiteral("т"));
+    QCOMPARE(marks.first().format.underlineStyle(), QTextCharFormat::WaveUnderline);
+    QCOMPARE(marks.first().format.underlineColor(), QColor(Qt::red));
+    QVERIFY(!note->isHidden());
+    QCOMPARE(note->text(), QStringLiteral("6 characters will arrive as \"?\""));
+
+    m_memo->setPlainText(QStringLiteral("\u0436"));
+    QCOMPARE(note->text(), QStringLiteral("1 character will arrive as \"?\""));
+    m_memo->clear();
+    QVERIFY(note->isHidden());
+}
 
 void TestMessageCenterPage::keysOfTheMessageBox_data()
 {

@@ -69,6 +69,8 @@ private slots:
     void closeRules();
     void trayExitEndsWithoutQuestion();
     void showFromTrayBringsWindowBack();
+    void designSize();
+    void storedSizeStillApplies();
     void minimize_data();
     void minimize();
     void pageKeys();
@@ -275,6 +277,41 @@ void TestFormMain::showFromTrayBringsWindowBack()
     QVERIFY(window.isVisible());
 }
 
+void TestFormMain::designSize()
+{
+    // The stored size of a fresh settings file is the design size.
+    TFormMain &window = makeWindow();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), TFormMain::DesignSize);
+    QVERIFY(window.minimumSizeHint().height() <= TFormMain::DesignSize.height());
+    QVERIFY(window.minimumSizeHint().width() <= TFormMain::DesignSize.width());
+    // Every page is laid out inside its room, none cut at the bottom.
+    for (int index = 0; index < 3; ++index) {
+        window.pageToolBar()->selectItem(index);
+        for (QWidget *page : {static_cast<QWidget *>(window.frameHome()),
+                              static_cast<QWidget *>(window.frameMessageCenter()),
+                              static_cast<QWidget *>(window.frameControlPanel())}) {
+            if (!page->isVisible())
+                continue;
+            const QWidget *room = page->parentWidget();
+            QVERIFY2(room->rect().contains(page->geometry()), page->objectName().toLatin1());
+            QVERIFY(page->minimumSizeHint().height() <= page->height() ||
+                    page->layout() == nullptr);
+        }
+    }
+}
+
+void TestFormMain::storedSizeStillApplies()
+{
+    m_client->settings->generalSettings.width = 720;
+    m_client->settings->generalSettings.height = 560;
+    TFormMain &window = makeWindow();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), QSize(720, 560));
+}
+
 void TestFormMain::minimize_data()
 {
     QTest::addColumn<bool>("tray");
@@ -292,6 +329,9 @@ void TestFormMain::minimize()
     window.showMinimized();
     if (tray) {
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 5000);
+        // Back from the tray as it was before, not minimized.
+        emit window.trayPresence()->showRequested();
+        QVERIFY(window.isVisible());
         QVERIFY(!window.isMinimized());
     } else {
         QVERIFY(window.isMinimized());

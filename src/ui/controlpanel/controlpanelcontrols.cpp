@@ -11,6 +11,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 // The titles' underlines run across their column.
@@ -26,6 +28,33 @@ QCheckBox *checkBox(QWidget *page, const char *name, int x, int y, const QString
     box->move(x, y);
     box->adjustSize();
     return box;
+}
+
+// Where a check box's caption ends, in its parent's coordinates.
+int captionEnd(const QCheckBox *box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    QString shown = box->text();
+    shown.remove(QLatin1Char('&'));
+    return box->x() + contents.x() + box->fontMetrics().horizontalAdvance(shown);
+}
+
+// Narrows the check box's face (never widens it) so that its caption ends before x.
+void fitCaption(QCheckBox *box, int x)
+{
+    const int over = captionEnd(box) - x;
+    if (over <= 0)
+        return;
+    QString shown = box->text();
+    shown.remove(QLatin1Char('&'));
+    const int width = box->fontMetrics().horizontalAdvance(shown);
+    QFont narrow = box->font();
+    narrow.setStretch(std::max(50, 100 * (width - over) / width));
+    box->setFont(narrow);
+    box->adjustSize();
 }
 
 JButton *button(QWidget *page, const char *name, const QRect &geometry, const QString &caption)
@@ -86,6 +115,9 @@ ControlPanelControls::ControlPanelControls(QWidget *page)
     editReplyMinute->setMaxLength(3);
     EditLook::apply(editReplyMinute);
     editReplyMinute->setGeometry(151, 103, 27, 21);
+    // Where Tahoma is missing, the fallback face runs wider than the room before the
+    // minutes box: the caption is drawn just narrow enough to end before it.
+    fitCaption(checkReply, editReplyMinute->x() - 1);
     upDown = new UpDown(page);
     upDown->setObjectName(QStringLiteral("UpDown"));
     upDown->setGeometry(178, 103, 16, 21);

@@ -30,7 +30,9 @@ PhoneEdit::PhoneEdit(QWidget *parent) : QLineEdit(parent)
 bool PhoneEdit::acceptsKey(const QKeyEvent *e)
 {
     switch (e->key()) {
+    // The deleting keys, Ctrl held or not; X11 gives Delete the character 0x7f.
     case Qt::Key_Backspace:
+    case Qt::Key_Delete:
     // The dialog's own keys: the focus chain, the default and the cancel button.
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -45,7 +47,9 @@ bool PhoneEdit::acceptsKey(const QKeyEvent *e)
     // The clipboard and undo keys are commands, not typed characters.
     for (const QKeySequence::StandardKey command :
          {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::SelectAll,
-          QKeySequence::Undo, QKeySequence::Redo}) {
+          QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Delete,
+          QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
+          QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine}) {
         if (e->matches(command))
             return true;
     }

@@ -1,7 +1,7 @@
 #pragma once
-// The contact dialog's phone field: typing puts in digits only. Backspace, the keys
-// that move the cursor or the focus, Return and Escape for the dialog, and the
-// clipboard keys keep working; every other typed character is dropped.
+// The contact dialog's phone field: typing puts in digits only. Backspace and Delete
+// (with Ctrl: a word), the keys that move the cursor or the focus, Return and Escape for the
+// dialog, and the clipboard keys keep working; every other typed character is dropped.
 
 #include <QLineEdit>
 

@@ -1,14 +1,17 @@
 #include "tformaddcontact.h"
 
 #include "addressbook/phonenumbers.h"
+#include "core/codepage.h"
 #include "core/contactdata.h"
 #include "core/countrydata.h"
 #include "core/session.h"
 #include "ui/dialogs/phoneedit.h"
 #include "ui/widgets/arrowbutton.h"
+#include "ui/widgets/codepagemarks.h"
 #include "ui/widgets/editlook.h"
 #include "ui/widgets/jbutton.h"
 #include "ui/widgets/labelbuddy.h"
+#include "ui/widgets/menutypeahead.h"
 #include "ui/widgets/ownerdrawnmenu.h"
 
 #include <QCheckBox>
@@ -58,6 +61,8 @@ TFormAddContact::TFormAddContact(const Session &session, QWidget *parent)
     addLabel(tr("Name:"), QPoint(8, 128), QStringLiteral("Label2"));
     m_name = addEdit(QStringLiteral("Name"), QRect(8, 144, 235, 21), EditLook::fieldColor());
     m_name->setToolTip(tr("Enter contact name"));
+    // The name travels in the 8-bit code page.
+    CodePageMarks::watch(m_name, m_session.codePage);
     LabelBuddy::bind(this, "Label2", m_name);
 
     buildPhoneRow();
@@ -77,6 +82,8 @@ TFormAddContact::TFormAddContact(const Session &session, QWidget *parent)
 
     m_countryMenu = new OwnerDrawnMenu(this);
     m_countryMenu->setObjectName(QStringLiteral("PopupMenuCountries"));
+    // About two hundred countries: typing finds one.
+    new MenuTypeAhead(m_countryMenu);
 }
 
 void TFormAddContact::buildCountryRow()
@@ -112,6 +119,9 @@ void TFormAddContact::buildPhoneRow()
     m_phone->setObjectName(QStringLiteral("Phone"));
     m_phone->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; padding: 0; }")
                                .arg(EditLook::fieldColor().name()));
+    // The dialog's face, as in the name box: a style sheet of its own would otherwise
+    // leave the digits in the desktop's default face.
+    m_phone->setFont(font());
     m_phone->setGeometry(80, 2, 152, 16);
     m_phone->setToolTip(phoneHint());
     connect(m_phone, &QLineEdit::textChanged, this, &TFormAddContact::PhoneChange);
@@ -235,9 +245,8 @@ void TFormAddContact::moreCountriesClick()
     fillCountryMenu();
     if (m_countryMenu->isEmpty())
         return;
-    OwnerDrawnMenu::execRightAligned(
-        m_countryMenu,
-        m_moreCountries->mapToGlobal(QPoint(m_moreCountries->width(), m_moreCountries->height())));
+    OwnerDrawnMenu::execRightAlignedBeside(
+        m_countryMenu, QRect(m_moreCountries->mapToGlobal(QPoint()), m_moreCountries->size()));
 }
 
 void TFormAddContact::PhoneChange()

@@ -1,5 +1,7 @@
 #include "tformgroup.h"
 
+#include "core/codepage.h"
+#include "ui/widgets/codepagemarks.h"
 #include "ui/widgets/jbutton.h"
 #include "ui/widgets/labelbuddy.h"
 
@@ -11,6 +13,8 @@ TFormGroup::TFormGroup(QWidget *parent)
 {
     addLabel(tr("Group name:"), QPoint(8, 48), QStringLiteral("Label1"));
     m_edit = addEdit(QStringLiteral("Edit1"), QRect(8, 64, 233, 21), Qt::white);
+    // The name travels and is kept in the 8-bit code page.
+    CodePageMarks::watch(m_edit, CodePage::system());
     LabelBuddy::bind(this, "Label1", m_edit);
     connect(m_edit, &QLineEdit::textChanged, this, &TFormGroup::Edit1Change);
 

@@ -1,6 +1,8 @@
 #include "tformsavepresets.h"
 
 #include "addressbook/addressbookeditor.h"
+#include "core/codepage.h"
+#include "ui/widgets/codepagemarks.h"
 #include "ui/widgets/jbutton.h"
 #include "ui/widgets/labelbuddy.h"
 
@@ -13,6 +15,8 @@ TFormSavePresets::TFormSavePresets(QWidget *parent)
     setWindowTitle(tr("Save Preset"));
     addLabel(tr("Preset name:"), QPoint(8, 48), QStringLiteral("Label1"));
     m_edit = addEdit(QStringLiteral("Edit1"), QRect(8, 64, 233, 21), Qt::white);
+    // The name is kept in the settings file in the 8-bit code page.
+    CodePageMarks::watch(m_edit, CodePage::system());
     LabelBuddy::bind(this, "Label1", m_edit);
     connect(m_edit, &QLineEdit::textChanged, this, &TFormSavePresets::Edit1Change);
 

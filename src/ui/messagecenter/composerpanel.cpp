@@ -8,6 +8,7 @@
 #include "ui/messagecenter/bevelpanel.h"
 #include "ui/messagecenter/messagememo.h"
 #include "ui/messagecenter/panelparts.h"
+#include "ui/widgets/codepagemarks.h"
 #include "ui/widgets/jdropdownbutton.h"
 #include "ui/widgets/labelbuddy.h"
 #include "ui/widgets/linklabel.h"
@@ -67,6 +68,14 @@ ComposerPanel::ComposerPanel(UiContext &context, QWidget *parent)
     boxLayout->addWidget(m_memo, 1);
     LabelBuddy::bind(heading, m_memo);
     boxLayout->addWidget(buildCounters(box));
+    // Under the counters: how many characters the code page cannot carry.
+    m_lost = label(box, QStringLiteral("LabelLostCharacters"), QString());
+    m_lost->setContentsMargins(4, 0, 4, 2);
+    QPalette red = m_lost->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    m_lost->setPalette(red);
+    m_lost->hide();
+    boxLayout->addWidget(m_lost);
     layout->addWidget(box, 1);
     layout->addWidget(buildButtons());
 
@@ -175,6 +184,10 @@ void ComposerPanel::MemoMessageChange()
     const QString text = m_memo->messageText();
     UserSettings *user = m_context.settings.currentUser();
     m_symbols->setText(CounterText(CountMessage(text, user ? user->name : QString())));
+    const int lost = CodePageMarks::mark(m_memo, m_context.session.codePage);
+    m_lost->setText(lost == 1 ? tr("1 character will arrive as \"?\"")
+                              : tr("%1 characters will arrive as \"?\"").arg(lost));
+    m_lost->setVisible(lost > 0);
     if (user)
         user->message = WithCrLfBreaks(text);
     emit messageChanged();

@@ -69,6 +69,7 @@ private:
     QLabel *m_send = nullptr;
     QLabel *m_broadcast = nullptr;
     QLabel *m_receive = nullptr;
+    QLabel *m_lost = nullptr;
     JDropDownButton *m_messageButton = nullptr;
     JButton *m_sendButton = nullptr;
     JButton *m_refreshButton = nullptr;

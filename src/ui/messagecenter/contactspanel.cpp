@@ -73,6 +73,7 @@ QWidget *ContactsPanel::buildHeading()
 QWidget *ContactsPanel::buildTreeBox()
 {
     BevelPanel *treeBox = bevelPanel(this, QStringLiteral("Panel4"), UiColors::lightFill());
+    treeBox->setCaption(tr("Please wait while loading..."));
     auto *treeLayout = new QVBoxLayout(treeBox);
     treeLayout->setContentsMargins(1, 1, 1, 1);
     treeLayout->setSpacing(0);

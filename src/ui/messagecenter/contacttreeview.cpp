@@ -113,6 +113,12 @@ void ContactTreeView::expandRemembered()
         if (depthOf(node, depths) <= MaxAutoExpandDepth)
             expand(node);
     }
+    // A search shows its matches, also inside groups kept closed (down to the same
+    // depth).
+    for (const QModelIndex &node : m_contacts->groupsHoldingMatches()) {
+        if (depthOf(node, depths) <= MaxAutoExpandDepth)
+            expand(node);
+    }
     m_expanding = false;
 }
 

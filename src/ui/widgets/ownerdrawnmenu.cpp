@@ -2,6 +2,8 @@
 
 #include "ui/widgets/ownerdrawnmenustyle.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVariant>
 
 namespace {
@@ -63,4 +65,24 @@ QAction *OwnerDrawnMenu::execRightAligned(QMenu *menu, const QPoint &topRight)
         return nullptr;
     menu->ensurePolished();
     return menu->exec(topRight - QPoint(menu->sizeHint().width(), 0));
+}
+
+QPoint OwnerDrawnMenu::rightAlignedCorner(QMenu *menu, const QRect &anchor)
+{
+    const QPoint below(anchor.right() + 1, anchor.bottom() + 1);
+    const QScreen *screen = QGuiApplication::screenAt(anchor.center());
+    if (!menu || !screen)
+        return below;
+    menu->ensurePolished();
+    const QRect room = screen->availableGeometry();
+    // A long menu scrolls within the screen's height.
+    const int height = std::min(menu->sizeHint().height(), room.height());
+    if (below.y() + height <= room.bottom() + 1 || anchor.top() - height < room.top())
+        return below;
+    return {anchor.right() + 1, anchor.top() - height};
+}
+
+QAction *OwnerDrawnMenu::execRightAlignedBeside(QMenu *menu, const QRect &anchor)
+{
+    return execRightAligned(menu, rightAlignedCorner(menu, anchor));
 }

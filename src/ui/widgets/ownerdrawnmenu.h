@@ -25,4 +25,9 @@ public:
     // Runs `menu` with its top right corner at `topRight` (global), so that it hangs below a
     // point with its right edge on it, as the program's right-aligned menus do.
     static QAction *execRightAligned(QMenu *menu, const QPoint &topRight);
+    // Runs `menu` right-aligned below `anchor` (a global rectangle, e.g. a button's), or
+    // above it when the screen has no room below but has room above.
+    static QAction *execRightAlignedBeside(QMenu *menu, const QRect &anchor);
+    // Where that menu goes: its top right corner.
+    static QPoint rightAlignedCorner(QMenu *menu, const QRect &anchor);
 };

@@ -65,7 +65,10 @@ int OwnerDrawnMenuStyle::styleHint(StyleHint hint, const QStyleOption *option,
                                    const QWidget *widget, QStyleHintReturn *returnData) const
 {
     switch (hint) {
-    case SH_Menu_AllowActiveAndDisabled: return 1;
+    case SH_Menu_AllowActiveAndDisabled:
+    // One column however long the menu is, with scroll arrows where it meets the
+    // screen's edge.
+    case SH_Menu_Scrollable: return 1;
     case SH_Menu_Mask:
     case SH_Menu_SupportsSections:
     case SH_Menu_FlashTriggeredItem:

@@ -1,5 +1,8 @@
 #include "uifont.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QWidget>
 
@@ -28,4 +31,41 @@ void UiFont::applyWindowLook(QWidget *window)
     colours.setColor(QPalette::Window, Qt::white);
     colours.setColor(QPalette::WindowText, Qt::black);
     window->setPalette(colours);
+}
+
+bool UiFont::hasMarlett()
+{
+    return QFontDatabase::families().contains(QStringLiteral("Marlett"));
+}
+
+QFont UiFont::marlett(int pixelSize)
+{
+    QFont font(QStringLiteral("Marlett"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QList<int> UiFont::addWineFonts(const QString &folder)
+{
+    struct Face {
+        const char *family;
+        const char *file;
+    };
+    static constexpr Face faces[] = {{"Tahoma", "tahoma.ttf"},
+                                     {"Tahoma", "tahomabd.ttf"},
+                                     {"Marlett", "marlett.ttf"},
+                                     {"MS Sans Serif", "ms_sans_serif.ttf"}};
+    // A face the system has (a real Tahoma) goes first, bold style and all.
+    const QStringList system = QFontDatabase::families();
+    const QDir dir(folder);
+    QList<int> added;
+    for (const Face &face : faces) {
+        const QString path = dir.filePath(QString::fromLatin1(face.file));
+        if (system.contains(QString::fromLatin1(face.family)) || !QFile::exists(path))
+            continue;
+        const int id = QFontDatabase::addApplicationFont(path);
+        if (id >= 0)
+            added.append(id);
+    }
+    return added;
 }
