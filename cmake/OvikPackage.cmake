@@ -33,10 +33,12 @@ and proxy settings round it off.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6gui6, libqt6svg6, libqt6multimedia6, gstreamer1.0-plugins-base")
-# Wayland sessions, sound through PulseAudio, a face as wide as the layout expects and a
-# password store for saved passwords; without them the program still runs (under
+# Wayland sessions, sound through PulseAudio, the faces the layout was drawn for (Wine's
+# Tahoma, Marlett and MS Sans Serif, loaded from its folder at start) or one as wide,
+# and a password store for saved passwords; without them the program still runs (under
 # XWayland, silent, with wider captions, without saved passwords).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, gstreamer1.0-pulseaudio, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-wayland, gstreamer1.0-pulseaudio, fonts-liberation2, fonts-wine")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${OVIK_WEB_ROOT}")
 

@@ -376,6 +376,20 @@ void TestFormAddContact::menuListsCountriesInServiceOrderAndChooses()
              QStringList{QStringLiteral("Sweden (SE)")});
 }
 
+// Where the country menu opens after a click on the button.
+static QRect menuGeometryAfterClick(QWidget *button)
+{
+    QRect shown;
+    QTimer::singleShot(0, button, [&] {
+        if (auto *menu = QApplication::activePopupWidget()) {
+            shown = menu->geometry();
+            menu->close();
+        }
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return shown;
+}
+
 void TestFormAddContact::menuHangsRightAlignedUnderTheButton()
 {
     ContactData record;
@@ -384,14 +398,7 @@ void TestFormAddContact::menuHangsRightAlignedUnderTheButton()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     auto *button = child<JButton>("moreCountries");
     const QPoint corner = button->mapToGlobal(QPoint(button->width(), button->height()));
-    QRect shown;
-    QTimer::singleShot(0, m_form.get(), [&] {
-        if (auto *menu = QApplication::activePopupWidget()) {
-            shown = menu->geometry();
-            menu->close();
-        }
-    });
-    QTest::mouseClick(button, Qt::LeftButton);
+    const QRect shown = menuGeometryAfterClick(button);
     QCOMPARE(shown.x() + shown.width(), corner.x());
     QCOMPARE(shown.y(), corner.y());
 }
@@ -425,14 +432,7 @@ void TestFormAddContact::menuOpensAboveWithoutRoomBelow()
     auto *button = child<JButton>("moreCountries");
     QTRY_VERIFY(button->mapToGlobal(QPoint(0, button->height())).y() + 300 > room.bottom());
     const QPoint topRight = button->mapToGlobal(QPoint(button->width(), 0));
-    QRect shown;
-    QTimer::singleShot(0, m_form.get(), [&] {
-        if (auto *menu = QApplication::activePopupWidget()) {
-            shown = menu->geometry();
-            menu->close();
-        }
-    });
-    QTest::mouseClick(button, Qt::LeftButton);
+    const QRect shown = menuGeometryAfterClick(button);
     QCOMPARE(shown.x() + shown.width(), topRight.x());
     QCOMPARE(shown.y() + shown.height(), topRight.y());
 }

@@ -87,7 +87,7 @@ double blackShare(const QImage &image)
         for (int x = 0; x < image.width(); ++x)
             black += qRed(line[x]) + qGreen(line[x]) + qBlue(line[x]) < 24;
     }
-    return double(black) / (qint64(image.width()) * image.height());
+    return double(black) / double(qint64(image.width()) * image.height());
 }
 } // namespace
 

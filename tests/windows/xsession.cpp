@@ -280,7 +280,7 @@ QImage XSession::grabScreen(const QRect &area)
         return {};
     // Depth 24 in 32-bit pixels, the layout of QImage::Format_RGB32 on this machine.
     const QImage view(xcb_get_image_data(reply.reply), wanted.width(), wanted.height(),
-                      wanted.width() * 4, QImage::Format_RGB32);
+                      qsizetype(wanted.width()) * 4, QImage::Format_RGB32);
     return view.copy();
 }
 
