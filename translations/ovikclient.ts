@@ -458,11 +458,18 @@ move to group.</source>
 <context>
     <name>DamagedFileNotice</name>
     <message>
-        <source>OvikClient found %1, %2, damaged or unreadable. It could not be moved aside, so OvikClient leaves it as it is and does not write it; everything that could be read from it is used.</source>
+        <source>OvikClient found %1 damaged or unreadable:
+%2
+It could not be moved aside, so OvikClient leaves it as it is and does not write it.
+Everything that could be read from it is used.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>OvikClient found %1, %2, damaged or unreadable. It is kept unchanged as %3; everything that could be read from it is used.</source>
+        <source>OvikClient found %1 damaged or unreadable:
+%2
+It is kept unchanged as
+%3
+Everything that could be read from it is used.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1310,7 +1317,8 @@ Do you want to update now?</source>
 <context>
     <name>WindowFeedback</name>
     <message>
-        <source>OvikClient cannot open the page without showing its address to other users of this computer: %1</source>
+        <source>OvikClient cannot open the page without showing its address to other users of this computer:
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -186,6 +186,7 @@ int run(int argc, char **argv)
         feedback.ShowInformation(nullptr, QStringLiteral("OvikClient"), guard.errorString());
     if (!dataFolderNotice.isEmpty())
         feedback.ShowInformation(nullptr, QStringLiteral("OvikClient"), dataFolderNotice);
+    state.settings().tellDamage();
 
     // A sign-in that was under way when the request came may still end well: the
     // main window is not opened then.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
+#include <QThread>
 
 #include <utility>
 
@@ -28,7 +29,13 @@ void DamagedFileNotice::report(const QString &path, const QString &keptAs)
     if (m_reported.exchange(true))
         return;
     const QString message = text(path, keptAs);
-    // Set on the notice's own thread: the report may come from a worker.
+    if (QThread::currentThread() == m_context->thread()) {
+        m_pending = message;
+        QMetaObject::invokeMethod(
+            m_context.get(), [this] { showPending(); }, Qt::QueuedConnection);
+        return;
+    }
+    // Set on the notice's own thread: the report came from a worker.
     QMetaObject::invokeMethod(
         m_context.get(),
         [this, message] {
@@ -47,20 +54,21 @@ void DamagedFileNotice::showPending()
 
 QString DamagedFileNotice::text(const QString &path, const QString &keptAs) const
 {
+    // The box does not wrap its text: the paths stand on lines of their own.
     QString message =
         keptAs.isEmpty()
             ? QCoreApplication::translate("DamagedFileNotice",
-                                          "OvikClient found %1, %2, damaged or unreadable. It "
-                                          "could not be moved aside, so OvikClient leaves it as "
-                                          "it is and does not write it; everything that could be "
-                                          "read from it is used.")
+                                          "OvikClient found %1 damaged or unreadable:\n%2\n"
+                                          "It could not be moved aside, so OvikClient leaves it "
+                                          "as it is and does not write it.\nEverything that "
+                                          "could be read from it is used.")
                   .arg(m_what, QDir::toNativeSeparators(path))
             : QCoreApplication::translate("DamagedFileNotice",
-                                          "OvikClient found %1, %2, damaged or unreadable. It is "
-                                          "kept unchanged as %3; everything that could be read "
-                                          "from it is used.")
+                                          "OvikClient found %1 damaged or unreadable:\n%2\n"
+                                          "It is kept unchanged as\n%3\nEverything that could "
+                                          "be read from it is used.")
                   .arg(m_what, QDir::toNativeSeparators(path), QDir::toNativeSeparators(keptAs));
     if (!m_later.isEmpty())
-        message += QLatin1Char(' ') + m_later;
+        message += QLatin1Char('\n') + m_later;
     return message;
 }

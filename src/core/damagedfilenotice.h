@@ -32,9 +32,10 @@ public:
     QString text(const QString &path, const QString &keptAs) const;
     bool reported() const { return m_reported.load(); }
 
-private:
+    // Shows a notice still waiting, now (start-up, before the first window).
     void showPending();
 
+private:
     QString m_what;
     QString m_later;
     UserFeedback *m_feedback = nullptr;

@@ -51,6 +51,8 @@ public:
         m_saveFailure.setFeedback(feedback);
         m_damaged.setFeedback(feedback);
     }
+    // Tells now of a damaged file found at the start, before the first window.
+    void tellDamage() { m_damaged.showPending(); }
     // Where the damaged settings file found at the start was moved to; empty when
     // there was none or it could not be moved (it is then never written this run).
     QString damagedCopy() const { return m_damagedCopy; }

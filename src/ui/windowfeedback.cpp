@@ -95,7 +95,7 @@ void WindowFeedback::OpenWebAddress(const QUrl &url)
         ShowNotice(nullptr, QCoreApplication::translate("WindowFeedback",
                                                         "OvikClient cannot open the page without "
                                                         "showing its address to other users of "
-                                                        "this computer: %1")
+                                                        "this computer:\n%1")
                                 .arg(error));
         return;
     }

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QTimer>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <sys/prctl.h>
@@ -47,11 +48,11 @@ int main(int argc, char **argv)
         if (qtAllocation) {
             QList<QByteArray> kept;
             for (;;)
-                kept.append(QByteArray(64 * 1024 * 1024, 'x'));
+                kept.append(QByteArray(qsizetype(64) * 1024 * 1024, 'x'));
         }
         std::vector<char *> kept;
         for (;;) {
-            char *block = new char[64 * 1024 * 1024];
+            char *block = new char[std::size_t(64) * 1024 * 1024];
             block[0] = 1;
             kept.push_back(block);
         }

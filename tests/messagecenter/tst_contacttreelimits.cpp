@@ -122,7 +122,7 @@ void TestContactTreeLimits::starOpensDownToTheLimit()
 
 void TestContactTreeLimits::hugeLabel()
 {
-    const QString name(20 * 1000 * 1000, QLatin1Char('W'));
+    const QString name(qsizetype(20) * 1000 * 1000, QLatin1Char('W'));
     ReadGroups(*m_session, {QStringLiteral("1\t0\tFriends")});
     ReadContacts(*m_session, {QStringLiteral("7\t1\t\t") + name + QStringLiteral("\t555\t1\t0")},
                  {});

@@ -321,7 +321,7 @@ void TestCommandChannel::lostConnections()
     const QString name = QStringLiteral("check_updates");
     CommandChannel::Config cfg = config();
     cfg.commandDeadlineMs = 1500;
-    cfg.maxAnswerBytes = 1024 * 1024;
+    cfg.maxAnswerBytes = qint64(1024) * 1024;
     if (kind == QStringLiteral("drip")) {
         // A byte every 100 ms: never idle long enough for the transfer time-out.
         QVERIFY(m_sandbox.forceDrip(name, QStringLiteral("E_OK"), someLines(), 1, 100));
@@ -330,8 +330,8 @@ void TestCommandChannel::lostConnections()
     } else if (kind == QStringLiteral("cut-line")) {
         QVERIFY(m_sandbox.forceCut(name, QStringLiteral("E_OK"), someLines(), 6));
     } else {
-        QVERIFY(
-            m_sandbox.forceHuge(name, QStringLiteral("E_OK"), someLines().at(0), 3 * 1024 * 1024));
+        QVERIFY(m_sandbox.forceHuge(name, QStringLiteral("E_OK"), someLines().at(0),
+                                    qint64(3) * 1024 * 1024));
     }
     CommandChannel channel(*m_session, cfg);
     QueueProcessorCommand command = checkUpdates();

@@ -265,8 +265,8 @@ void TestSandboxInput::randomBytesNeverCrash()
 
 void TestSandboxInput::oversizedBodyIsRefused()
 {
-    const SandboxFixture::HttpResult result =
-        m_sandbox.postCommand(QStringLiteral("send_sms"), QByteArray(9 * 1024 * 1024, 'A'), 30000);
+    const SandboxFixture::HttpResult result = m_sandbox.postCommand(
+        QStringLiteral("send_sms"), QByteArray(qsizetype(9) * 1024 * 1024, 'A'), 30000);
     QVERIFY(result.status == 413 || result.error != QNetworkReply::NoError);
     QCOMPARE(m_sandbox.send(m_session, QStringLiteral("get_balance")),
              QByteArray("E_OK\r\n500\t0\ttrue"));

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
+
 #ifndef OVIK_SANDBOX_BINARY
 #define OVIK_SANDBOX_BINARY ""
 #endif
@@ -86,7 +89,7 @@ bool SandboxFixture::start(const QStringList &extraArgs)
     while (!m_process->canReadLine()) {
         if (m_process->state() == QProcess::NotRunning || deadline.hasExpired())
             break;
-        m_process->waitForReadyRead(qMax<qint64>(1, deadline.remainingTime()));
+        m_process->waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, INT_MAX)));
     }
     bool ok = false;
     const QByteArray line =
