@@ -71,6 +71,8 @@ QString ReplySync::Refresh(QObject *owner)
     if (!m_session.ReplySyncEnabled)
         return Run(owner);
     m_feedback.ShowBusy(owner, MessageText::BusyReplies);
+    // Cancel fails the command that waits, as a lost connection.
+    m_feedback.SetBusyCancel([this] { m_channel.CancelCommands(); });
     const QString result = Run(owner);
     m_feedback.HideBusy();
     return result;

@@ -53,6 +53,9 @@ QString SignInFlow::SignIn(QObject *owner, const QString &login, const QString &
     m_session.SessionSequence = NewSessionToken();
 
     m_feedback.ShowBusy(owner, MessageText::BusyLoading);
+    // A service that answers slowly, or not at all, holds no one: Cancel fails the
+    // command that waits, as a lost connection, and the chain ends there.
+    m_feedback.SetBusyCancel([this] { m_channel.CancelCommands(); });
     QByteArray lastBody;
     QString result = loadChain(owner, login, password, savePassword, lastBody);
     m_feedback.HideBusy();

@@ -28,6 +28,7 @@ private slots:
     void failureEndsTheChain();
     void repliesServiceOffStillSignsIn();
     void unreachableServiceGivesError();
+    void cancelEndsASignInThatDrips();
     void loginWithoutIdIsAFailure();
     void everyAttemptDrawsAFreshToken();
     void updateCheckGoesFirstWithPreviousIdentity();
@@ -169,6 +170,25 @@ void TestSignInFlow::unreachableServiceGivesError()
     QObject owner;
     QCOMPARE(client.signIn->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_ERROR"));
     QCOMPARE(client.feedback.calls.last(), QStringLiteral("hide"));
+}
+
+void TestSignInFlow::cancelEndsASignInThatDrips()
+{
+    // The contacts come one byte every five seconds (minutes for the answer, far past
+    // the test's own time-out): the busy window's Cancel ends the sign-in as a lost
+    // connection at once, and nothing after it is sent.
+    QVERIFY(m_sandbox.forceDrip(QStringLiteral("get_contacts"), QStringLiteral("E_OK"),
+                                {QStringLiteral("1\t0\t\tAnn\t555\t1\t0")}, 1, 5000));
+    WiredClient client(&m_sandbox, m_data->path());
+    QObject owner;
+    client.feedback.onBusyText = [&](const QString &text) {
+        if (text == MessageText::BusyContacts)
+            QTimer::singleShot(300, &owner, [&] { QVERIFY(client.feedback.pressCancel()); });
+    };
+    QCOMPARE(client.signIn->SignIn(&owner, demo, demoPassword, false), QStringLiteral("E_ERROR"));
+    client.feedback.onBusyText = nullptr;
+    QVERIFY(!commandsReceived().contains(QStringLiteral("get_replies")));
+    QVERIFY(!client.feedback.busyVisible);
 }
 
 void TestSignInFlow::loginWithoutIdIsAFailure()
