@@ -273,8 +273,10 @@ void ContactListTransfer::Import(QObject *owner, ContactListFile::Format format,
     // After a failure the notice has said it all, and a new sign-in has run.
     if (!appended.failure.isEmpty())
         return;
-    showAdded(target, generation, appended.ids);
+    // The notice first: it waits for the person, and the tree may be rebuilt while it
+    // shows; the new contacts are then found by id and shown as the notice goes.
     m_dialogs->ShowImportResult(owner, outcomeText(outcome));
+    showAdded(target, generation, appended.ids);
 }
 
 void ContactListTransfer::AppendContacts(QObject *owner, const QList<ContactListEntry> &entries,
