@@ -31,6 +31,9 @@ public:
     T *recordAt(qsizetype i) const { return m_entries.at(i).record; }
     auto begin() const { return m_entries.cbegin(); }
     auto end() const { return m_entries.cend(); }
+    // How often records have left the list (removed, cleared, replaced): a pointer to
+    // a record taken before a wait is still good when this has not changed since.
+    quint64 releases() const { return m_releases; }
 
     void append(const QString &key, T *record)
     {
@@ -51,6 +54,7 @@ public:
     {
         m_index.clear();
         m_indexValid = false;
+        ++m_releases;
         return std::exchange(m_entries, std::move(entries));
     }
 
@@ -65,6 +69,7 @@ public:
     {
         T *record = m_entries.takeAt(i).record;
         m_indexValid = false;
+        ++m_releases;
         return record;
     }
 
@@ -87,8 +92,10 @@ public:
             removed.append(entry.record);
             return true;
         });
-        if (count > 0)
+        if (count > 0) {
             m_indexValid = false;
+            ++m_releases;
+        }
         if (m_owns)
             qDeleteAll(removed);
         return count;
@@ -100,6 +107,8 @@ public:
         old.swap(m_entries);
         m_index.clear();
         m_indexValid = false;
+        if (!old.isEmpty())
+            ++m_releases;
         if (m_owns) {
             for (const Entry &entry : old)
                 delete entry.record;
@@ -145,4 +154,5 @@ private:
     bool m_owns;
     mutable QHash<QString, qsizetype> m_index;
     mutable bool m_indexValid = false;
+    quint64 m_releases = 0;
 };

@@ -20,6 +20,7 @@ private slots:
     void indexFollowsChanges();
     void removeIfKeepsOrderAndDeletesOwned();
     void sessionFindsContactsNotGroups();
+    void releasesCountWhatLeavesTheList();
 };
 
 void TestKeyedList::firstOfEqualKeysAndCaseInsensitive()
@@ -95,6 +96,30 @@ void TestKeyedList::removeIfKeepsOrderAndDeletesOwned()
     QCOMPARE(borrowing.removeIf([](const int *) { return true; }), 1);
     QVERIFY(borrowing.isEmpty());
     QCOMPARE(v, 7);
+}
+
+void TestKeyedList::releasesCountWhatLeavesTheList()
+{
+    // A pointer taken before a wait is good while nothing left the list meanwhile.
+    KeyedList<int> list(KeyedList<int>::Borrows);
+    int a = 1, b = 2, c = 3;
+    list.append(QStringLiteral("a"), &a);
+    list.append(QStringLiteral("b"), &b);
+    list.insert(0, QStringLiteral("c"), &c);
+    QCOMPARE(list.releases(), quint64(0));
+    (void)list.takeAt(0);
+    QCOMPARE(list.releases(), quint64(1));
+    QCOMPARE(list.removeIf([](const int *) { return false; }), 0);
+    QCOMPARE(list.releases(), quint64(1));
+    QCOMPARE(list.removeIf([&b](const int *record) { return record == &b; }), 1);
+    QCOMPARE(list.releases(), quint64(2));
+    (void)list.exchange({});
+    QCOMPARE(list.releases(), quint64(3));
+    list.clear(); // nothing left in it
+    QCOMPARE(list.releases(), quint64(3));
+    list.append(QStringLiteral("a"), &a);
+    list.clear();
+    QCOMPARE(list.releases(), quint64(4));
 }
 
 void TestKeyedList::sessionFindsContactsNotGroups()
