@@ -1,6 +1,7 @@
 #include "addressbook/contactindex.h"
 
 ContactIndex::ContactIndex(const Session &session)
+    : m_session(session), m_releases(session.ContactList.releases())
 {
     m_contacts.reserve(session.ContactList.size());
     for (const auto &entry : session.ContactList) {
@@ -12,6 +13,7 @@ ContactIndex::ContactIndex(const Session &session)
 }
 
 ContactIndex::ContactIndex(const Session &session, const QSet<qint32> &ids)
+    : m_session(session), m_releases(session.ContactList.releases())
 {
     m_contacts.reserve(ids.size());
     for (const auto &entry : session.ContactList) {
