@@ -271,11 +271,13 @@ void ContactTreeModel::prepareSortTables()
     // One walk over the contacts both checks the table and reads what the rebuild
     // needs of each record: they lie all over memory.
     m_slots.beginScan(size_t(m_session.ContactList.size()));
-    // A big book's walk also takes each record and its group, for slots laid out on
-    // a worker thread should the table be made anew.
+    // A new big book's walk also takes each record and its group, for slots laid out
+    // on a worker thread when its table is made anew (only then: a keystroke's walk
+    // stays as it was).
     const KeyedList<ContactData> &contacts = m_session.ContactList;
     const auto count = size_t(contacts.size());
-    const bool big = count >= ContactSortTable::BackgroundEntries;
+    const bool big =
+        count >= ContactSortTable::BackgroundEntries && m_contactKeys.entries.size() < count / 2;
     m_layoutRecords.clear();
     m_layoutParents.clear();
     if (big) {
