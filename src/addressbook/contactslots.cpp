@@ -137,16 +137,30 @@ bool ContactSlots::scan(const KeyedList<ContactData> &contacts)
 void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactSortTable &table)
 {
     const size_t count = table.order.size();
-    // Each position's group, and the group as a small number, in the order first met.
-    std::vector<qint32> parentOf(count);
+    std::vector<ContactData *> records(count);
+    std::vector<qint32> parents(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (const size_t ahead = i + RecordPrefetch::Distance; ahead < count)
+            RecordPrefetch::record(contacts.recordAt(qsizetype(ahead)));
+        records[i] = contacts.recordAt(qsizetype(i));
+        parents[i] = records[i]->parentId;
+    }
+    layoutFrom(records, parents, table.entries, table.order);
+}
+
+void ContactSlots::layoutFrom(const std::vector<ContactData *> &records,
+                              const std::vector<qint32> &parents,
+                              const std::vector<ContactSortTable::Entry> &entries,
+                              const std::vector<qsizetype> &order)
+{
+    const size_t count = order.size();
+    // Each position's group as a small number, in the order first met.
+    const std::vector<qint32> &parentOf = parents;
     std::vector<quint32> groupOf(count);
     QHash<qint32, quint32> numberOf;
     std::vector<qint32> groupIds;
     for (size_t i = 0; i < count; ++i) {
-        if (const size_t ahead = i + RecordPrefetch::Distance; ahead < count)
-            RecordPrefetch::record(contacts.recordAt(qsizetype(ahead)));
-        const qint32 parentId = contacts.recordAt(qsizetype(i))->parentId;
-        parentOf[i] = parentId;
+        const qint32 parentId = parentOf[i];
         auto number = numberOf.constFind(parentId);
         if (number == numberOf.cend()) {
             number = numberOf.insert(parentId, quint32(groupIds.size()));
@@ -174,21 +188,21 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
     // Dealt out in label order, each group's contacts keep it.
     m_positions.resize(count);
     for (size_t rank = 0; rank < count; ++rank) {
-        const auto position = quint32(table.order[rank]);
+        const auto position = quint32(order[rank]);
         m_positions[next[groupOf[position]]++] = position;
     }
     // The labels are copies made in slot order, so that they lie in it: a view reads
     // them one row after another. A big book's are made on a second thread while
     // this one does the rest; both only read the table.
     std::vector<ContactLabel> labels;
-    const auto copyLabels = [&labels, &table, this, count] {
+    const auto copyLabels = [&labels, &entries, this, count] {
         labels.reserve(count);
         for (size_t k = 0; k < count; ++k) {
             if (const size_t ahead = k + 2 * RecordPrefetch::Distance; ahead < count)
-                RecordPrefetch::address(&table.entries[m_positions[ahead]].label.text);
+                RecordPrefetch::address(&entries[m_positions[ahead]].label.text);
             if (const size_t ahead = k + RecordPrefetch::Distance; ahead < count)
-                RecordPrefetch::address(table.entries[m_positions[ahead]].label.text.constData());
-            const QString &text = table.entries[m_positions[k]].label.text;
+                RecordPrefetch::address(entries[m_positions[ahead]].label.text.constData());
+            const QString &text = entries[m_positions[k]].label.text;
             labels.push_back(ContactLabel{QString(text.constData(), text.size())});
         }
     };
@@ -214,8 +228,8 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
     m_texts.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const quint32 k = slotOf[i];
-        const ContactSortTable::Entry &entry = table.entries[i];
-        ContactData *record = contacts.recordAt(qsizetype(i));
+        const ContactSortTable::Entry &entry = entries[i];
+        ContactData *record = records[i];
         m_records[k] = record;
         m_placed[i] = Placed{record, parentOf[i], k};
         m_texts[k] = SearchText{0, quint32(lowerLength(entry)), quint32(entry.phone.size())};
@@ -231,8 +245,8 @@ void ContactSlots::layout(const KeyedList<ContactData> &contacts, const ContactS
     m_searchText.resize(textLength);
     for (size_t i = 0; i < count; ++i) {
         if (const size_t ahead = i + RecordPrefetch::Distance; ahead < count)
-            prefetchTexts(table.entries[ahead]);
-        const ContactSortTable::Entry &entry = table.entries[i];
+            prefetchTexts(entries[ahead]);
+        const ContactSortTable::Entry &entry = entries[i];
         char16_t *at = m_searchText.data() + m_texts[slotOf[i]].start;
         at = writeLower(entry, at);
         std::copy_n(entry.phone.utf16(), entry.phone.size(), at);

@@ -44,6 +44,14 @@ public:
     // record or its group is not what they were made from.
     void refresh(const KeyedList<ContactData> &contacts, const ContactSortTable &table);
 
+    // Lays the slots out from what a list and a sort table held: the record and its
+    // group per list position, and the table's entries and label order. Reads
+    // nothing else, so that it can run on a worker thread on copies; refresh() then
+    // finds whether the list still is what they were made from.
+    void layoutFrom(const std::vector<ContactData *> &records, const std::vector<qint32> &parents,
+                    const std::vector<ContactSortTable::Entry> &entries,
+                    const std::vector<qsizetype> &order);
+
     // The slots (ascending) whose lower-case name, or "+" and phone, holds filter
     // (in lower case); all of them for an empty filter.
     void match(const QString &filter);

@@ -74,6 +74,17 @@ public:
     class Update
     {
         friend class ContactSortTable;
+
+    public:
+        // A whole new table: its entries per list position and its label order, as
+        // install() puts them in place.
+        bool isWhole() const { return m_whole; }
+        const std::vector<Entry> &wholeEntries() const { return m_entries; }
+        const std::vector<qsizetype> &newOrder() const { return m_order; }
+        // The table's revision() once this update is installed.
+        quint64 installedRevision() const { return m_revision + 1; }
+
+    private:
         quint64 m_revision = 0;
         size_t m_count = 0;
         std::vector<FreshEntry> m_fresh;
@@ -92,6 +103,8 @@ public:
     // Puts the update in place; false, changing nothing, when another update was
     // installed since this one was worked out.
     bool install(Update &&update);
+    // Counts the updates installed.
+    quint64 revision() const { return m_revision; }
 
     // Per list position.
     std::vector<Entry> entries;

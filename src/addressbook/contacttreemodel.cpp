@@ -1,14 +1,17 @@
 #include "addressbook/contacttreemodel.h"
 
 #include "addressbook/addressbooklookup.h"
+#include "core/backgroundwork.h"
 #include "core/countrydata.h"
 #include "settings/oviksettings.h"
 #include "settings/usersettings.h"
 
 #include <QLocale>
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <utility>
 
@@ -268,13 +271,87 @@ void ContactTreeModel::prepareSortTables()
     // One walk over the contacts both checks the table and reads what the rebuild
     // needs of each record: they lie all over memory.
     m_slots.beginScan(size_t(m_session.ContactList.size()));
+    // A new big book's walk also takes each record and its group, for slots laid out
+    // on a worker thread when its table is made anew (only then: a keystroke's walk
+    // stays as it was).
+    const KeyedList<ContactData> &contacts = m_session.ContactList;
+    const auto count = size_t(contacts.size());
+    const bool big =
+        count >= ContactSortTable::BackgroundEntries && m_contactKeys.entries.size() < count / 2;
+    m_layoutRecords.clear();
+    m_layoutParents.clear();
+    if (big) {
+        m_layoutRecords.reserve(count);
+        m_layoutParents.reserve(count);
+    }
     m_pendingContactKeys = m_contactKeys.updated(
-        m_session.ContactList, m_collator, true, waited,
-        [this](size_t position, const ContactData &record) { m_slots.note(position, record); });
+        contacts, m_collator, true, waited,
+        [this, big, &contacts](size_t position, const ContactData &record) {
+            m_slots.note(position, record);
+            if (big) {
+                m_layoutRecords.push_back(contacts.recordAt(qsizetype(position)));
+                m_layoutParents.push_back(record.parentId);
+            }
+        });
+    if (big && m_layoutRecords.size() == count)
+        waited = prepareSlots() || waited;
+    m_layoutRecords = {};
+    m_layoutParents = {};
     // Whatever ran meanwhile may have changed the lists again.
     m_pendingNeedsCheck = waited;
     if (waited)
         m_slots.dropScan();
+}
+
+// Lays out the slots of a whole new contact table on a worker thread, from the
+// records and groups the check took on its walk, while events go on. Everything
+// the work reads is this call's own meanwhile: a rebuild that runs in the wait finds
+// no pending table, and the slots made here are taken only if the table they were
+// made from is the one installed. True when it waited.
+bool ContactTreeModel::prepareSlots()
+{
+    m_preparedSlots.reset();
+    if (!m_pendingContactKeys || !m_pendingContactKeys->isWhole())
+        return false;
+    ContactSortTable::Update update = std::move(*m_pendingContactKeys);
+    m_pendingContactKeys.reset();
+    std::vector<ContactData *> records = std::move(m_layoutRecords);
+    std::vector<qint32> parents = std::move(m_layoutParents);
+    ContactSlots laid = RunInBackground([&update, &records, &parents] {
+        ContactSlots laidOut;
+        laidOut.layoutFrom(records, parents, update.wholeEntries(), update.newOrder());
+        return laidOut;
+    });
+    if (m_pendingContactKeys) {
+        // A rebuild meanwhile worked out a table of its own: ours is older.
+        retire(std::move(laid));
+        return true;
+    }
+    m_preparedRevision = update.installedRevision();
+    m_preparedSlots = std::move(laid);
+    m_pendingContactKeys = std::move(update);
+    return true;
+}
+
+void ContactTreeModel::takePreparedSlots()
+{
+    if (!m_preparedSlots)
+        return;
+    ContactSlots prepared = std::move(*m_preparedSlots);
+    m_preparedSlots.reset();
+    if (m_contactKeys.revision() != m_preparedRevision) {
+        retire(std::move(prepared));
+        return;
+    }
+    retire(std::exchange(m_slots, std::move(prepared)));
+}
+
+// Slots no node points into any more: a big book's are many blocks, let go on a
+// pool thread.
+void ContactTreeModel::retire(ContactSlots &&retired)
+{
+    auto old = std::make_shared<ContactSlots>(std::move(retired));
+    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
 }
 
 void ContactTreeModel::installSortTables()
@@ -313,6 +390,7 @@ QModelIndex ContactTreeModel::buildNodes()
     static_assert(alignof(Node) > ContactTag);
     const KeyedList<ContactData> &groups = m_session.GroupsByParent;
     installSortTables();
+    takePreparedSlots();
     m_slots.refresh(m_session.ContactList, m_contactKeys);
 
     QHash<qint32, QList<qsizetype>> groupsUnder;

@@ -203,6 +203,9 @@ private:
 
     void prepareSortTables();
     void installSortTables();
+    bool prepareSlots();
+    void takePreparedSlots();
+    static void retire(ContactSlots &&retired);
     QModelIndex buildNodes();
     void dropNodes();
     Ref refOf(const QModelIndex &index) const;
@@ -243,6 +246,13 @@ private:
     std::optional<ContactSortTable::Update> m_pendingGroupKeys;
     std::optional<ContactSortTable::Update> m_pendingContactKeys;
     bool m_pendingNeedsCheck = false;
+    // A big book's slots, laid out on a worker thread from a whole new contact table
+    // before the reset; taken once that table is the one installed (its revision).
+    std::optional<ContactSlots> m_preparedSlots;
+    quint64 m_preparedRevision = 0;
+    // What the check's walk took for them.
+    std::vector<ContactData *> m_layoutRecords;
+    std::vector<qint32> m_layoutParents;
     // A record's group node and its row there when last seen (-1 for a group's own
     // node); built when first needed.
     mutable QHash<const ContactData *, std::pair<Node *, int>> m_nodeByRecord;

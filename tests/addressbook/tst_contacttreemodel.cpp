@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -44,6 +45,8 @@ private slots:
     void narrowingGivesTheFreshTree();
     void bigAddressBookSortsLikeASmallOne();
     void bigAddressBookSearchesLikeASmallOne();
+    void bigAddressBookChangedWhileItIsLaidOut_data();
+    void bigAddressBookChangedWhileItIsLaidOut();
     void siblingOrder();
     void labelsAndHints_data();
     void labelsAndHints();
@@ -394,6 +397,66 @@ void TestContactTreeModel::bigAddressBookSearchesLikeASmallOne()
         QVERIFY2(!expected.isEmpty(), qPrintable(filter));
         QCOMPARE(found, expected);
     }
+}
+
+void TestContactTreeModel::bigAddressBookChangedWhileItIsLaidOut_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("turn"); // the turn of the event loop that reads or rebuilds
+    QTest::newRow("renamed and moved") << QStringLiteral("edit") << 0;
+    for (int turn = 1; turn <= 4; ++turn) {
+        QTest::addRow("read again and rebuilt, turn %d", turn) << QStringLiteral("reread") << turn;
+        QTest::addRow("rebuilt with a filter, turn %d", turn) << QStringLiteral("rebuild") << turn;
+    }
+}
+
+// A big book's sort table and slots are made on worker threads while events go on;
+// whatever those events change (records edited, the book read again and the tree
+// rebuilt in the middle), the tree that comes out is the one a fresh model makes of
+// the lists as they end up.
+void TestContactTreeModel::bigAddressBookChangedWhileItIsLaidOut()
+{
+    QFETCH(QString, change);
+    QFETCH(int, turn);
+    const auto book = [](int count, int shift) {
+        QStringList lines;
+        for (int i = 1; i <= count; ++i) {
+            lines << QStringLiteral("%1\t%2\t\tName %3\t%4\t47\t0")
+                         .arg(i)
+                         .arg(i % 3 == 0 ? 12 : 11)
+                         .arg((i * 7919 + shift) % count)
+                         .arg(1000 + i);
+        }
+        return lines;
+    };
+    m_model->ClearTree();
+    ReadContacts(*m_session, book(12000, 0), {});
+    int turns = 0;
+    QTimer meanwhile;
+    meanwhile.setInterval(0);
+    connect(&meanwhile, &QTimer::timeout, this, [&] {
+        ++turns;
+        if (change == QLatin1String("edit")) {
+            ContactData *record = m_session->ContactList.recordAt((turns * 101) % 12000);
+            record->name = QStringLiteral("Edited %1").arg(turns);
+            record->parentId = turns % 2 == 0 ? 12 : 11;
+        } else if (turns == turn) {
+            meanwhile.stop();
+            m_model->ClearTree();
+            if (change == QLatin1String("reread"))
+                ReadContacts(*m_session, book(9000, 5), {});
+            m_model->RebuildTree(change == QLatin1String("rebuild") ? QStringLiteral("name 1")
+                                                                    : QString());
+        }
+    });
+    meanwhile.start();
+    m_model->RebuildTree(QString());
+    meanwhile.stop();
+    QVERIFY(turns > 0);
+
+    ContactTreeModel fresh(*m_session, *m_settings, QCollator(QLocale(QLocale::English)));
+    fresh.RebuildTree(QString());
+    QCOMPARE(treeLines(*m_model), treeLines(fresh));
 }
 
 void TestContactTreeModel::siblingOrder()
