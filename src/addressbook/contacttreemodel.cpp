@@ -317,6 +317,9 @@ bool ContactTreeModel::prepareSlots()
     m_pendingContactKeys.reset();
     std::vector<ContactData *> records = std::move(m_layoutRecords);
     std::vector<qint32> parents = std::move(m_layoutParents);
+    // The worker only files the record pointers away; whether they still name records
+    // of the list after the wait is told by the list itself.
+    const quint64 releases = m_session.ContactList.releases();
     ContactSlots laid = RunInBackground([&update, &records, &parents] {
         ContactSlots laidOut;
         laidOut.layoutFrom(records, parents, update.wholeEntries(), update.newOrder());
@@ -325,6 +328,14 @@ bool ContactTreeModel::prepareSlots()
     if (m_pendingContactKeys) {
         // A rebuild meanwhile worked out a table of its own: ours is older.
         retire(std::move(laid));
+        return true;
+    }
+    if (m_session.ContactList.releases() != releases) {
+        // The contacts were read again meanwhile without a rebuild (a sign-in that
+        // leaves the tree empty): the slots name records that are gone. The table
+        // is checked again as after any wait.
+        retire(std::move(laid));
+        m_pendingContactKeys = std::move(update);
         return true;
     }
     m_preparedRevision = update.installedRevision();

@@ -407,6 +407,8 @@ void TestContactTreeModel::bigAddressBookChangedWhileItIsLaidOut_data()
     for (int turn = 1; turn <= 4; ++turn) {
         QTest::addRow("read again and rebuilt, turn %d", turn) << QStringLiteral("reread") << turn;
         QTest::addRow("rebuilt with a filter, turn %d", turn) << QStringLiteral("rebuild") << turn;
+        // As a sign-in does: the tree emptied and the book read, no rebuild.
+        QTest::addRow("read again only, turn %d", turn) << QStringLiteral("read") << turn;
     }
 }
 
@@ -443,10 +445,12 @@ void TestContactTreeModel::bigAddressBookChangedWhileItIsLaidOut()
         } else if (turns == turn) {
             meanwhile.stop();
             m_model->ClearTree();
-            if (change == QLatin1String("reread"))
+            if (change != QLatin1String("rebuild"))
                 ReadContacts(*m_session, book(9000, 5), {});
-            m_model->RebuildTree(change == QLatin1String("rebuild") ? QStringLiteral("name 1")
-                                                                    : QString());
+            if (change != QLatin1String("read")) {
+                m_model->RebuildTree(change == QLatin1String("rebuild") ? QStringLiteral("name 1")
+                                                                        : QString());
+            }
         }
     });
     meanwhile.start();
