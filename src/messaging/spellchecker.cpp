@@ -14,22 +14,14 @@ namespace {
 int scriptOf(const QString &language)
 {
     switch (QLocale(language).script()) {
-    case QLocale::LatinScript:
-        return QChar::Script_Latin;
-    case QLocale::CyrillicScript:
-        return QChar::Script_Cyrillic;
-    case QLocale::GreekScript:
-        return QChar::Script_Greek;
-    case QLocale::ArabicScript:
-        return QChar::Script_Arabic;
-    case QLocale::HebrewScript:
-        return QChar::Script_Hebrew;
-    case QLocale::ArmenianScript:
-        return QChar::Script_Armenian;
-    case QLocale::GeorgianScript:
-        return QChar::Script_Georgian;
-    default:
-        return 0;
+    case QLocale::LatinScript: return QChar::Script_Latin;
+    case QLocale::CyrillicScript: return QChar::Script_Cyrillic;
+    case QLocale::GreekScript: return QChar::Script_Greek;
+    case QLocale::ArabicScript: return QChar::Script_Arabic;
+    case QLocale::HebrewScript: return QChar::Script_Hebrew;
+    case QLocale::ArmenianScript: return QChar::Script_Armenian;
+    case QLocale::GeorgianScript: return QChar::Script_Georgian;
+    default: return 0;
     }
 }
 

@@ -57,6 +57,13 @@ QAction *actionNamed(const QMenu &menu, const QString &text)
     return nullptr;
 }
 
+// Shows the box with a text and waits until every word of it is judged.
+bool showChecked(MessageMemo &memo, const QString &text)
+{
+    QVERIFY(showChecked(memo, text);
+    return checked.wait();
+}
+
 } // namespace
 
 class TestMessageMemo : public QObject
@@ -120,11 +127,7 @@ void TestMessageMemo::codePageMarksStay()
 void TestMessageMemo::contextMenuOffersSuggestions()
 {
     MessageMemo memo;
-    memo.resize(300, 120);
-    memo.show();
-    QSignalSpy checked(memo.spelling(), &SpellingHighlighter::checked);
-    memo.setPlainText(QStringLiteral("a tset here"));
-    QVERIFY(checked.wait());
+    QVERIFY(showChecked(memo, QStringLiteral("a tset here")));
 
     std::unique_ptr<QMenu> menu(memo.createContextMenu(pointAt(memo, 4), false));
     const QStringList items = captions(*menu);
@@ -157,11 +160,7 @@ void TestMessageMemo::addToDictionary()
     for (int i = 0; i < 8; ++i)
         word += QChar(u'a' + QRandomGenerator::global()->bounded(26));
     MessageMemo memo;
-    memo.resize(300, 120);
-    memo.show();
-    QSignalSpy checked(memo.spelling(), &SpellingHighlighter::checked);
-    memo.setPlainText(QStringLiteral("hi ") + word);
-    QVERIFY(checked.wait());
+    QVERIFY(showChecked(memo, QStringLiteral("hi ") + word));
     QCOMPARE(waves(memo, 0), (QList<Range>{{3, int(word.size())}}));
     std::unique_ptr<QMenu> menu(memo.createContextMenu(pointAt(memo, 5), false));
     actionNamed(*menu, QStringLiteral("Add to dictionary"))->trigger();
@@ -175,11 +174,7 @@ void TestMessageMemo::addToDictionary()
 void TestMessageMemo::switchOffAndOn()
 {
     MessageMemo memo;
-    memo.resize(300, 120);
-    memo.show();
-    QSignalSpy checked(memo.spelling(), &SpellingHighlighter::checked);
-    memo.setPlainText(QStringLiteral("tset"));
-    QVERIFY(checked.wait());
+    QVERIFY(showChecked(memo, QStringLiteral("tset")));
     std::unique_ptr<QMenu> menu(memo.createContextMenu(pointAt(memo, 1), false));
     menu->actions().last()->trigger();
     QVERIFY(!SpellChecker::switchedOn());
@@ -200,11 +195,7 @@ void TestMessageMemo::switchOffAndOn()
 void TestMessageMemo::correctWordHasOnlyTheSwitch()
 {
     MessageMemo memo;
-    memo.resize(300, 120);
-    memo.show();
-    QSignalSpy checked(memo.spelling(), &SpellingHighlighter::checked);
-    memo.setPlainText(QStringLiteral("hello there"));
-    QVERIFY(checked.wait());
+    QVERIFY(showChecked(memo, QStringLiteral("hello there")));
     std::unique_ptr<QMenu> menu(memo.createContextMenu(pointAt(memo, 2), false));
     const QStringList items = captions(*menu);
     QVERIFY(!items.contains(QStringLiteral("Add to dictionary")));

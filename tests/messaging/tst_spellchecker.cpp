@@ -58,11 +58,9 @@ void TestSpellChecker::words_data()
     QTest::addColumn<Spans>("expected");
     QTest::newRow("plain") << QStringLiteral("Hello, world!") << Spans{{0, 5}, {7, 5}};
     QTest::newRow("apostrophe") << QStringLiteral("don't stop") << Spans{{0, 5}, {6, 4}};
-    QTest::newRow("typographic apostrophe")
-        << QStringLiteral("it\u2019s") << Spans{{0, 4}};
+    QTest::newRow("typographic apostrophe") << QStringLiteral("it\u2019s") << Spans{{0, 4}};
     QTest::newRow("hyphen") << QStringLiteral("well-known") << Spans{{0, 4}, {5, 5}};
-    QTest::newRow("digits are not words")
-        << QStringLiteral("abc123 42 go") << Spans{{10, 2}};
+    QTest::newRow("digits are not words") << QStringLiteral("abc123 42 go") << Spans{{10, 2}};
     QTest::newRow("another alphabet") << QStringLiteral("Привет, hi") << Spans{{8, 2}};
     QTest::newRow("accented Latin") << QStringLiteral("café") << Spans{{0, 4}};
     QTest::newRow("line breaks") << QStringLiteral("a\nb") << Spans{{0, 1}, {2, 1}};

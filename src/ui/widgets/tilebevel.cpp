@@ -80,7 +80,8 @@ void TileBevel::apply(QLineEdit *edit, const QColor &fill)
     edit->setStyle(editStyle());
     edit->setFrame(true);
     QPalette colours = edit->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         colours.setColor(group, QPalette::Base, fill);
     edit->setPalette(colours);
 }
