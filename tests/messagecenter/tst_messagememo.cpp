@@ -60,7 +60,10 @@ QAction *actionNamed(const QMenu &menu, const QString &text)
 // Shows the box with a text and waits until every word of it is judged.
 bool showChecked(MessageMemo &memo, const QString &text)
 {
-    QVERIFY(showChecked(memo, text);
+    memo.resize(300, 120);
+    memo.show();
+    QSignalSpy checked(memo.spelling(), &SpellingHighlighter::checked);
+    memo.setPlainText(text);
     return checked.wait();
 }
 
