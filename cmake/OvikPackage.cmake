@@ -35,10 +35,11 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6gui6, libqt6svg6, libqt6multimedia6, gstreamer1.0-plugins-base")
 # Wayland sessions, sound through PulseAudio, the faces the layout was drawn for (Wine's
 # Tahoma, Marlett and MS Sans Serif, loaded from its folder at start) or one as wide,
+# a dictionary for checking the message's spelling (Enchant finds it through hunspell),
 # and a password store for saved passwords; without them the program still runs (under
-# XWayland, silent, with wider captions, without saved passwords).
+# XWayland, silent, with wider captions, without spell checking, without saved passwords).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "qt6-wayland, gstreamer1.0-pulseaudio, fonts-liberation2, fonts-wine")
+    "qt6-wayland, gstreamer1.0-pulseaudio, fonts-liberation2, fonts-wine, hunspell-en-us")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${OVIK_WEB_ROOT}")
 

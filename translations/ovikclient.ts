@@ -653,6 +653,21 @@ Everything that could be read from it is used.</source>
     </message>
 </context>
 <context>
+    <name>MessageMemo</name>
+    <message>
+        <source>No suggestions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add to dictionary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check spelling</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MessageText</name>
     <message>
         <source>You have been disconnected because another user sign in with your login. Please relogin and change password.</source>

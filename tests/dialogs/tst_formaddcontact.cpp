@@ -10,6 +10,7 @@
 #include "ui/widgets/jbutton.h"
 #include "ui/widgets/menutypeahead.h"
 #include "ui/widgets/ownerdrawnmenu.h"
+#include "ui/widgets/tilebevel.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -83,6 +84,8 @@ private slots:
     void everyOpeningReloads();
     void hints_data();
     void hints();
+    void boxesHaveTheTiledBevel_data();
+    void boxesHaveTheTiledBevel();
 
 private:
     template <class T> T *child(const char *name) const
@@ -611,6 +614,38 @@ void TestFormAddContact::hints()
     QWidget *widget = m_form->findChild<QWidget *>(control);
     QVERIFY(widget);
     QTEST(widget->toolTip(), "hint");
+}
+
+void TestFormAddContact::boxesHaveTheTiledBevel_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("country") << QStringLiteral("Panel4");
+    QTest::newRow("name") << QStringLiteral("Name");
+    QTest::newRow("phone") << QStringLiteral("Panel2");
+}
+
+void TestFormAddContact::boxesHaveTheTiledBevel()
+{
+    QFETCH(QString, box);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const QWidget *widget = m_form->findChild<QWidget *>(box);
+    QVERIFY(widget);
+    const QImage image = m_form->grab().toImage();
+    const QRect r = widget->geometry();
+    const QColor shadow = TileBevel::shadow();
+    const QColor light = TileBevel::light();
+    const QPoint mid = r.center();
+    // Sunken outside, raised inside, the field colour within; no light-blue line.
+    QCOMPARE(image.pixelColor(r.left(), mid.y()), shadow);
+    QCOMPARE(image.pixelColor(mid.x(), r.top()), shadow);
+    QCOMPARE(image.pixelColor(r.right(), mid.y()), light);
+    QCOMPARE(image.pixelColor(mid.x(), r.bottom()), light);
+    QCOMPARE(image.pixelColor(r.left() + 1, mid.y()), light);
+    QCOMPARE(image.pixelColor(mid.x(), r.top() + 1), light);
+    QCOMPARE(image.pixelColor(r.right() - 1, mid.y()), shadow);
+    QCOMPARE(image.pixelColor(mid.x(), r.bottom() - 1), shadow);
+    QCOMPARE(image.pixelColor(r.right() - 2, r.top() + 2), QColor(249, 249, 250));
 }
 
 QTEST_MAIN(TestFormAddContact)

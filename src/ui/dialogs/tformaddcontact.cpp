@@ -13,10 +13,10 @@
 #include "ui/widgets/labelbuddy.h"
 #include "ui/widgets/menutypeahead.h"
 #include "ui/widgets/ownerdrawnmenu.h"
+#include "ui/widgets/tilebevel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -31,14 +31,11 @@ QString phoneHint()
     return QCoreApplication::translate("TFormAddContact", "Please enter area/provider + number");
 }
 
-// A field-coloured box in the edits' frame, holding labels and a borderless edit.
-QFrame *fieldPanel(QWidget *parent, const QString &name, const QRect &geometry)
+// A field-coloured box in the edits' bevel, holding labels and a borderless edit.
+QWidget *fieldPanel(QWidget *parent, const QString &name, const QRect &geometry)
 {
-    auto *panel = new QFrame(parent);
+    auto *panel = new TileBevelPanel(EditLook::fieldColor(), parent);
     panel->setObjectName(name);
-    panel->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; }")
-            .arg(name, EditLook::fieldColor().name(), EditLook::frameColor().name()));
     panel->setGeometry(geometry);
     return panel;
 }
@@ -89,7 +86,7 @@ TFormAddContact::TFormAddContact(const Session &session, QWidget *parent)
 void TFormAddContact::buildCountryRow()
 {
     addLabel(tr("Country:"), QPoint(8, 80), QStringLiteral("Label6"));
-    QFrame *panel = fieldPanel(this, QStringLiteral("Panel4"), QRect(8, 96, 210, 21));
+    QWidget *panel = fieldPanel(this, QStringLiteral("Panel4"), QRect(8, 96, 210, 21));
     panel->setToolTip(countryHint());
     m_labelCountry = addLabel(QString(), QPoint(2, 2), QStringLiteral("LabelCountry"), panel);
     m_labelCountry->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -109,7 +106,7 @@ void TFormAddContact::buildCountryRow()
 void TFormAddContact::buildPhoneRow()
 {
     addLabel(tr("Phone:"), QPoint(8, 176), QStringLiteral("Label3"));
-    QFrame *panel = fieldPanel(this, QStringLiteral("Panel2"), QRect(8, 192, 235, 21));
+    QWidget *panel = fieldPanel(this, QStringLiteral("Panel2"), QRect(8, 192, 235, 21));
     panel->setToolTip(phoneHint());
     // Right-aligned so that the prefix ends just before the digits, however long it is.
     m_phoneSuffix = addLabel(QString(), QPoint(2, 2), QStringLiteral("LabelPhoneSuffix"), panel);

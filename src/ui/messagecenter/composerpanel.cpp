@@ -79,7 +79,7 @@ ComposerPanel::ComposerPanel(UiContext &context, QWidget *parent)
     layout->addWidget(box, 1);
     layout->addWidget(buildButtons());
 
-    connect(m_memo, &QPlainTextEdit::textChanged, this, &ComposerPanel::MemoMessageChange);
+    connect(m_memo, &MessageMemo::messageChanged, this, &ComposerPanel::MemoMessageChange);
     connect(m_memo, &MessageMemo::enterPressed, this, &ComposerPanel::MemoMessageEnter);
     connect(m_sendButton, &QAbstractButton::clicked, this, &ComposerPanel::sendRequested);
     connect(m_messageButton, &QAbstractButton::clicked, this, &ComposerPanel::Loadfromfile1Click);

@@ -10,6 +10,7 @@
 #include "ui/widgets/infohintwindow.h"
 #include "ui/widgets/jdropdownbutton.h"
 #include "ui/widgets/labelbuddy.h"
+#include "ui/widgets/tilebevel.h"
 #include "ui/widgets/uicolors.h"
 
 #include <QCoreApplication>
@@ -125,11 +126,13 @@ QWidget *ContactsPanel::buildSearch()
     QLabel *searchLabel = label(search, QStringLiteral("Label9"), tr("Search:"), true);
     searchLabel->setFixedWidth(48);
     searchRow->addWidget(searchLabel);
-    BevelPanel *filterBox =
-        bevelPanel(search, QStringLiteral("PanelEditFilter"), UiColors::lightFill());
+    // The search box has the edits' tiled bevel.
+    auto *filterBox = new TileBevelPanel(UiColors::lightFill(), search);
+    filterBox->setObjectName(QStringLiteral("PanelEditFilter"));
     filterBox->setFixedHeight(21);
     auto *filterLayout = new QHBoxLayout(filterBox);
-    filterLayout->setContentsMargins(1, 1, 1, 1);
+    filterLayout->setContentsMargins(TileBevel::width, TileBevel::width, TileBevel::width,
+                                     TileBevel::width);
     m_filter = new QLineEdit(filterBox);
     m_filter->setObjectName(QStringLiteral("EditFilter"));
     m_filter->setFrame(false);
