@@ -202,8 +202,12 @@ int run(int argc, char **argv)
         main.setFreeSharedState([&state] { state.FreeSharedState(); });
         QObject::connect(&main, &TFormMain::closed, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
-        main.show();
-        app.exec();
+        // The window's own first command (the extension data) waits as well: a
+        // request to end that came meanwhile ends the run before it starts.
+        if (!shutdown.requested()) {
+            main.show();
+            app.exec();
+        }
         if (!state.freed())
             main.storeClientSize();
         host.setMainWindow(nullptr);
