@@ -93,8 +93,7 @@ void TestLogPrivacy::loggedRunHoldsNoSecret()
     QVERIFY(client.signIn->SignIn(&client.window, login, password, true) != ResultCode::OK);
     const QString lostToken = client.session.SessionSequence;
     QVERIFY(client.sandbox.clearForced());
-    QCOMPARE(client.signIn->SignIn(&client.window, login, password, true),
-             QString(ResultCode::OK));
+    QCOMPARE(client.signIn->SignIn(&client.window, login, password, true), QString(ResultCode::OK));
     const QString token = client.session.SessionSequence;
     QVERIFY(!token.isEmpty());
 
