@@ -29,8 +29,7 @@ public:
         m_environment.insert(QStringLiteral("GIT_AUTHOR_NAME"), QStringLiteral("Test"));
         m_environment.insert(QStringLiteral("GIT_AUTHOR_EMAIL"), QStringLiteral("test@invalid"));
         m_environment.insert(QStringLiteral("GIT_COMMITTER_NAME"), QStringLiteral("Test"));
-        m_environment.insert(QStringLiteral("GIT_COMMITTER_EMAIL"),
-                             QStringLiteral("test@invalid"));
+        m_environment.insert(QStringLiteral("GIT_COMMITTER_EMAIL"), QStringLiteral("test@invalid"));
         m_environment.remove(QStringLiteral("CI"));
     }
 
@@ -40,10 +39,12 @@ public:
     bool make()
     {
         if (!QDir().mkpath(path() + QStringLiteral("/scripts")) ||
-            !QDir().mkpath(path() + QStringLiteral("/src")) || !QDir().mkpath(path() + QStringLiteral("/.ci")))
+            !QDir().mkpath(path() + QStringLiteral("/src")) ||
+            !QDir().mkpath(path() + QStringLiteral("/.ci")))
             return false;
         const QString source = QStringLiteral(OVIK_SOURCE_DIR);
-        for (const char *name : {"scripts/hooks", "scripts/format", "scripts/tidy", ".clang-format"}) {
+        for (const char *name :
+             {"scripts/hooks", "scripts/format", "scripts/tidy", ".clang-format"}) {
             const QString to = path() + QLatin1Char('/') + QLatin1String(name);
             if (!QFile::copy(source + QLatin1Char('/') + QLatin1String(name), to))
                 return false;
@@ -68,10 +69,7 @@ public:
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 QString::fromLocal8Bit(process.readAll())};
     }
-    Run git(const QStringList &arguments) const
-    {
-        return run(QStringLiteral("git"), arguments);
-    }
+    Run git(const QStringList &arguments) const { return run(QStringLiteral("git"), arguments); }
     Run git(std::initializer_list<const char *> arguments) const
     {
         QStringList list;
@@ -226,8 +224,7 @@ void TestDevScripts::tidyBase()
         QVERIFY(repo.addFile(QStringLiteral(".ci/tidy-base"), passed.toLatin1() + '\n'));
         QCOMPARE(repo.commit(QStringLiteral("tidy base")).exitCode, 0);
     } else if (record == QLatin1String("unknown")) {
-        QVERIFY(repo.addFile(QStringLiteral(".ci/tidy-base"),
-                             QByteArray(40, 'a').append('\n')));
+        QVERIFY(repo.addFile(QStringLiteral(".ci/tidy-base"), QByteArray(40, 'a').append('\n')));
         QCOMPARE(repo.commit(QStringLiteral("tidy base")).exitCode, 0);
     }
     // A submission of several commits after the record.
