@@ -8,6 +8,7 @@
 #include "core/backgroundwork.h"
 #include "core/countrydata.h"
 #include "core/flowgate.h"
+#include "core/logcategories.h"
 #include "core/safefile.h"
 #include "core/session.h"
 #include "core/userfeedback.h"
@@ -60,11 +61,16 @@ FileRead readFile(const QString &path, ContactListFile::Format format, const Cod
 {
     FileRead result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCInfo(lcFiles).noquote() << "could not open" << path << "-" << file.errorString();
         return result;
+    }
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        qCInfo(lcFiles).noquote() << "could not read" << path << "-" << file.errorString();
         return result;
+    }
+    qCDebug(lcFiles).noquote() << "read" << path << bytes.size() << "bytes";
     result.opened = true;
     switch (format) {
     case ContactListFile::Format::Xml: result.read = ContactListFile::ReadXml(bytes); break;

@@ -1,5 +1,7 @@
 #include "core/datafile.h"
 
+#include "core/logcategories.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -39,10 +41,10 @@ bool renameNoReplace(const QByteArray &from, const QByteArray &to)
     return !exists(to) && ::rename(from.constData(), to.constData()) == 0;
 }
 
-} // namespace
-
-DataFile::Contents DataFile::read(const QString &path)
+DataFile::Contents readWhole(const QString &path)
 {
+    using Contents = DataFile::Contents;
+    constexpr qint64 MaxBytes = DataFile::MaxBytes;
     const QByteArray name = QFile::encodeName(path);
     struct stat info = {};
     if (::lstat(name.constData(), &info) != 0)
@@ -93,6 +95,22 @@ DataFile::Contents DataFile::read(const QString &path)
     return contents;
 }
 
+} // namespace
+
+DataFile::Contents DataFile::read(const QString &path)
+{
+    Contents contents = readWhole(path);
+    switch (contents.state) {
+    case Contents::Read:
+        qCDebug(lcFiles).noquote() << "read" << path << contents.bytes.size() << "bytes";
+        break;
+    case Contents::Missing: qCDebug(lcFiles).noquote() << "no file" << path; break;
+    case Contents::Unreadable: qCInfo(lcFiles).noquote() << "could not read" << path; break;
+    case Contents::NotAFile: qCInfo(lcFiles).noquote() << "not a file:" << path; break;
+    }
+    return contents;
+}
+
 QString DataFile::keepAside(const QString &path, const QDateTime &now)
 {
     const QString base =
@@ -103,11 +121,14 @@ QString DataFile::keepAside(const QString &path, const QDateTime &now)
         const QByteArray to = QFile::encodeName(target);
         if (exists(to))
             continue;
-        if (renameNoReplace(from, to))
+        if (renameNoReplace(from, to)) {
+            qCInfo(lcFiles).noquote() << "kept aside" << path << "as" << target;
             return target;
+        }
         if (errno != EEXIST)
-            return {};
+            break;
     }
+    qCInfo(lcFiles).noquote() << "could not keep aside" << path;
     return {};
 }
 
@@ -115,6 +136,7 @@ void DataFile::hold(const QString &path)
 {
     const QMutexLocker locker(&s_heldLock);
     heldPaths().insert(QDir::cleanPath(path));
+    qCInfo(lcFiles).noquote() << "held as it is, never written:" << path;
 }
 
 bool DataFile::held(const QString &path)

@@ -1,6 +1,7 @@
 #include "core/safefile.h"
 
 #include "core/datafile.h"
+#include "core/logcategories.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,10 +36,10 @@ void makePrivate(QSaveFile &file)
 #endif
 }
 
-} // namespace
-
-SafeFile::Result SafeFile::write(const QString &path, QByteArrayView bytes, Access access)
+SafeFile::Result writeWhole(const QString &path, QByteArrayView bytes, SafeFile::Access access)
 {
+    using Result = SafeFile::Result;
+    using Access = SafeFile::Access;
     if (access == Access::Private) {
         // The data folder's files are never written through a link: QSaveFile would
         // replace the file the link points to, wherever that is. The link is kept
@@ -74,6 +75,18 @@ SafeFile::Result SafeFile::write(const QString &path, QByteArrayView bytes, Acce
     if (!file.commit())
         return failure(file, "The new file could not replace the old one.");
     return {};
+}
+
+} // namespace
+
+SafeFile::Result SafeFile::write(const QString &path, QByteArrayView bytes, Access access)
+{
+    Result result = writeWhole(path, bytes, access);
+    if (result.ok())
+        qCDebug(lcFiles).noquote() << "wrote" << path << bytes.size() << "bytes";
+    else
+        qCInfo(lcFiles).noquote() << "could not write" << path << "-" << result.error;
+    return result;
 }
 
 void SafeFile::removeLeftovers(const QString &folder, const QString &finalNames)

@@ -1,5 +1,6 @@
 #include "messaging/messagefile.h"
 
+#include "core/logcategories.h"
 #include "core/safefile.h"
 #include "messaging/composerrules.h"
 
@@ -77,6 +78,7 @@ std::optional<QString> MessageFile::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_error = file.errorString();
+        qCInfo(lcFiles).noquote() << "could not open" << path << "-" << m_error;
         return std::nullopt;
     }
     // Read one byte more than allowed: a device that reports no size (a pipe)
@@ -84,8 +86,10 @@ std::optional<QString> MessageFile::load(const QString &path)
     const QByteArray bytes = file.read(maxFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
         m_error = file.errorString();
+        qCInfo(lcFiles).noquote() << "could not read" << path << "-" << m_error;
         return std::nullopt;
     }
+    qCDebug(lcFiles).noquote() << "read" << path << bytes.size() << "bytes";
     if (bytes.size() > maxFileSize) {
         m_error =
             QCoreApplication::translate("MessageFile", "The file is too large for a message.");

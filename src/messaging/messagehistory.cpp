@@ -4,6 +4,7 @@
 #include "addressbook/contactindex.h"
 #include "core/backgroundwork.h"
 #include "core/datafile.h"
+#include "core/logcategories.h"
 #include "core/privatefolder.h"
 #include "core/safefile.h"
 #include "messaging/historyfile.h"
@@ -360,6 +361,7 @@ void MessageHistory::AddReplies(ReplyAnswer replies, ReplyText text)
     // One walk of the list finds the contacts of the whole answer.
     const ContactIndex contacts(m_session, contactIds);
     const SaveBatch batch(*this);
+    qsizetype unlisted = 0;
     for (size_t i = 0; i < replies.size(); ++i) {
         ReplyLine &parsed = replies[i];
         ReplyData &reply = parsed.reply;
@@ -367,9 +369,13 @@ void MessageHistory::AddReplies(ReplyAnswer replies, ReplyText text)
             reply.text = m_session.codePage.roundTrip(reply.text);
         // A file with bytes still to be written was read too early by the worker.
         const bool scanned = !scans.empty() && !hasUnwrittenBytes(parsed.contactId);
-        attachReply(reply, contacts.find(parsed.contactId), scanned ? &scans[i] : nullptr);
+        ContactData *contact = contacts.find(parsed.contactId);
+        unlisted += contact ? 0 : 1;
+        attachReply(reply, contact, scanned ? &scans[i] : nullptr);
         m_session.ReplyList.append(parsed.key, new ReplyData(std::move(reply)));
     }
+    qCDebug(lcSync) << replies.size() << "replies of" << contactIds.size() << "contacts filed,"
+                    << unlisted << "of them from contacts not in the address book";
 }
 
 void MessageHistory::endBatch()

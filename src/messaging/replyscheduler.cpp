@@ -1,5 +1,6 @@
 #include "messaging/replyscheduler.h"
 
+#include "core/logcategories.h"
 #include "core/session.h"
 #include "messaging/replysync.h"
 
@@ -17,6 +18,7 @@ ReplyScheduler::ReplyScheduler(Session &session, ReplySync *sync, QObject *owner
             if (!m_held || m_session.Flows.isBusy())
                 return;
             m_held = false;
+            qCDebug(lcSync) << "the held reply run starts: the last flow has ended";
             Timer2Timer();
         },
         Qt::QueuedConnection);
@@ -50,12 +52,16 @@ template <typename Run> void ReplyScheduler::guarded(Run run)
     // A run asked for while the previous one still waits for the service (or for the
     // user to close its notice) is skipped: two runs would file the same replies and
     // stack the same notice.
-    if (m_released || m_synchronising)
+    if (m_released || m_synchronising) {
+        if (m_synchronising)
+            qCDebug(lcSync) << "reply run skipped: the previous one still runs";
         return;
+    }
     // Inside a user flow (a send, an edit, an import, a sign-in...) the run would
     // change the lists under the flow's feet: it waits for the flow to end. At most
     // one run is held.
     if (m_session.Flows.isBusy()) {
+        qCDebug(lcSync) << "reply run held until the running flow ends";
         m_held = true;
         return;
     }

@@ -3,6 +3,7 @@
 #include "addressbook/answerreaders.h"
 #include "addressbook/contactindex.h"
 #include "addressbook/contacttreemodel.h"
+#include "core/logcategories.h"
 #include "core/session.h"
 #include "core/userfeedback.h"
 #include "messaging/messagehistory.h"
@@ -46,17 +47,23 @@ ReplySync::Reaction ReplySync::reactionTo(const QString &result, bool popupLostC
 QString ReplySync::Run(QObject *owner)
 {
     if (!m_session.ReplySyncEnabled) {
+        qCDebug(lcSync) << "reply synchronisation is off: the timer stops";
         if (m_host)
             m_host->StopReplyTimer();
         return {};
     }
+    qCDebug(lcSync) << "synchronising the replies";
     QueueProcessorCommand command = Commands::getReplies(m_session, false);
     m_channel.ProcessCommand(command);
 
     const Reaction reaction =
         reactionTo(command.result, m_settings.generalSettings.popupLostConnection);
-    if (reaction.disableSync)
+    if (reaction.disableSync) {
+        qCInfo(lcSync) << "the service has no reply service for this account: synchronisation off";
         m_session.ReplySyncEnabled = false;
+    }
+    if (!reaction.synchronise && !reaction.disableSync)
+        qCInfo(lcSync) << "no replies this time: the command failed";
     if (reaction.synchronise)
         SyncReplies(command.lines);
     if (!reaction.notice.isEmpty())
@@ -98,12 +105,16 @@ void ReplySync::SyncReplies(const QStringList &lines)
         }
         return false;
     }();
+    qCDebug(lcSync) << replies.size() << "replies from" << contactIds.size() << "contacts";
     if (unknownContact) {
+        qCDebug(lcSync) << "a reply from a contact not in the address book: reading it again";
         m_feedback.SetBusyText(MessageText::BusyContacts);
         QueueProcessorCommand command = Commands::getContacts(m_session);
         m_channel.ProcessCommand(command);
         if (command.result == ResultCode::OK)
             ReadContactsAgain(command.lines);
+        else
+            qCInfo(lcSync) << "the address book could not be read again";
     }
 
     m_history.AddReplies(std::move(replies), MessageHistory::ReplyText::AsReceived);
@@ -113,7 +124,10 @@ void ReplySync::SyncReplies(const QStringList &lines)
     m_feedback.SetBusyText(MessageText::BusyBalance);
     QueueProcessorCommand balance = Commands::getBalance(m_session);
     m_channel.ProcessCommand(balance);
-    if (balance.result == ResultCode::OK && ReadBalance(m_session, balance.lines) && m_host)
+    const bool balanceRead =
+        balance.result == ResultCode::OK && ReadBalance(m_session, balance.lines);
+    qCDebug(lcSync) << (balanceRead ? "balance read again" : "balance not read");
+    if (balanceRead && m_host)
         m_host->UpdateAccountLabels();
 }
 
@@ -150,6 +164,9 @@ void ReplySync::ReadContactsAgain(const QStringList &lines)
             contact.hasUnread = contact.hasUnread || it->unread;
         }
     }
+    qCDebug(lcSync) << m_session.ContactList.size() << "contacts and groups read again, marks of"
+                    << marks.size() << "carried over,"
+                    << (shown ? "tree rebuilt" : "tree left empty");
     if (shown)
         m_contacts.RebuildTree();
 }

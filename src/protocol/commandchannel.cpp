@@ -2,9 +2,11 @@
 
 #include "core/backgroundwork.h"
 #include "core/buildconfig.h"
+#include "core/logcategories.h"
 #include "core/session.h"
 #include "core/waithook.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -98,6 +100,23 @@ bool connectionFailed(QNetworkReply::NetworkError error)
            error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
+// What the log says of a command's result: the code when it is one, never the text
+// of anything else (an undelivered request is given back whole, values and all).
+QString loggedResult(const QueueProcessorCommand &command)
+{
+    const QString &result = command.result;
+    const bool code = result.size() > 2 && result.size() <= 40 &&
+                      result.startsWith(QLatin1String("E_")) &&
+                      std::all_of(result.cbegin(), result.cend(), [](QChar c) {
+                          return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+                      });
+    if (code)
+        return result;
+    if (command.undelivered())
+        return QStringLiteral("no answer (the connection failed, was lost or cancelled)");
+    return QStringLiteral("an answer without a result code");
+}
+
 } // namespace
 
 int CommandChannel::deadlineFor(const QString &commandName) const
@@ -167,8 +186,11 @@ void CommandChannel::ProcessCommand(QueueProcessorCommand &command)
     command.lines.clear();
     if (m_closed) {
         command.result = QString::fromLatin1(command.parameters);
+        qCDebug(lcProtocol).noquote() << command.name << "refused: the program is ending";
         return;
     }
+    QElapsedTimer taken;
+    taken.start();
     m_session.CommandBusy = true;
     ++m_inFlight;
 
@@ -207,6 +229,13 @@ void CommandChannel::ProcessCommand(QueueProcessorCommand &command)
     m_waiting.removeOne(&waiting);
     readAnswer(waiting, command);
     reply->deleteLater();
+    if (command.undelivered())
+        qCInfo(lcProtocol).noquote()
+            << command.name << loggedResult(command) << "after" << taken.elapsed() << "ms";
+    else
+        qCDebug(lcProtocol).noquote()
+            << command.name << loggedResult(command) << "in" << taken.elapsed()
+            << "ms, data lines:" << command.lines.size();
 
     if (--m_inFlight == 0)
         m_session.CommandBusy = false;

@@ -1,5 +1,8 @@
 #include "ui/controlpanel/updown.h"
 
+#include "ui/controlpanel/accessibleupdown.h"
+#include "ui/widgets/accessiblefactory.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -32,6 +35,7 @@ void drawArrow(QPainter &painter, const QRect &half, bool up, const QColor &colo
 
 UpDown::UpDown(QWidget *parent) : QWidget(parent)
 {
+    AccessibleFactory::add("UpDown", AccessibleUpDown::create);
     m_repeat.setSingleShot(false);
     connect(&m_repeat, &QTimer::timeout, this, [this] {
         m_repeat.setInterval(repeatMs);

@@ -22,6 +22,7 @@ public:
     void setPosition(int position);
     // The edit that shows the position.
     void setBuddy(QLineEdit *edit);
+    QLineEdit *buddy() const { return m_buddy; }
     // One step as a click on an arrow makes it: +1 up, -1 down.
     void step(int delta);
 

@@ -1,10 +1,5 @@
 #include "accessiblefactory.h"
 
-#include "ui/widgets/accessiblebutton.h"
-#include "ui/widgets/accessiblehint.h"
-#include "ui/widgets/accessiblelink.h"
-#include "ui/widgets/accessibletoolbar.h"
-
 #include <QHash>
 
 namespace {
@@ -32,19 +27,6 @@ void installOnce()
 }
 
 } // namespace
-
-void AccessibleFactory::install()
-{
-    static const bool installed = [] {
-        add("JButton", AccessibleButton::create);
-        add("ToolBar", AccessibleToolBar::create);
-        add("HintWindow", AccessibleHint::create);
-        add("LinkLabel", AccessibleLink::create);
-        add("GIFControl", AccessibleLink::create);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
 
 void AccessibleFactory::add(const char *className, Creator creator)
 {

@@ -1,6 +1,7 @@
 #include "gifcontrol.h"
 
 #include "ui/widgets/accessiblefactory.h"
+#include "ui/widgets/accessiblelink.h"
 #include "ui/widgets/activationkey.h"
 
 #include <QIODevice>
@@ -46,7 +47,7 @@ GIFControl::GIFControl(QWidget *parent) : QWidget(parent)
     resize(0, 0);
     // The banner's address is a key away too: Tab to it, then Return or Space.
     setFocusPolicy(Qt::TabFocus);
-    AccessibleFactory::install();
+    AccessibleFactory::add("GIFControl", AccessibleLink::create);
 }
 
 int GIFControl::LoadFromStream(QIODevice &stream)

@@ -1,6 +1,7 @@
 #include "hintwindow.h"
 
 #include "ui/widgets/accessiblefactory.h"
+#include "ui/widgets/accessiblehint.h"
 #include "ui/widgets/uifont.h"
 
 #include <QGuiApplication>
@@ -10,7 +11,7 @@
 HintWindow::HintWindow(QWidget *parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput)
 {
-    AccessibleFactory::install();
+    AccessibleFactory::add("HintWindow", AccessibleHint::create);
     setObjectName(QString::fromLatin1(metaObject()->className()));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);

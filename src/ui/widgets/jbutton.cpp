@@ -1,5 +1,6 @@
 #include "jbutton.h"
 
+#include "ui/widgets/accessiblebutton.h"
 #include "ui/widgets/accessiblefactory.h"
 #include "ui/widgets/dialogkeyrouter.h"
 
@@ -55,7 +56,7 @@ JButton::Colors JButton::programColors()
 
 JButton::JButton(QWidget *parent) : QAbstractButton(parent), m_colors(classColors())
 {
-    AccessibleFactory::install();
+    AccessibleFactory::add("JButton", AccessibleButton::create);
     setFocusPolicy(Qt::StrongFocus);
     // Every pixel is painted here; nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -1,6 +1,7 @@
 #include "ui/widgets/linklabel.h"
 
 #include "ui/widgets/accessiblefactory.h"
+#include "ui/widgets/accessiblelink.h"
 #include "ui/widgets/activationkey.h"
 #include "ui/widgets/uicolors.h"
 
@@ -10,7 +11,7 @@
 LinkLabel::LinkLabel(const QString &text, QWidget *parent, Underline underline)
     : QLabel(text, parent), m_underline(underline)
 {
-    AccessibleFactory::install();
+    AccessibleFactory::add("LinkLabel", AccessibleLink::create);
     // Reached with Tab like a button, so the keyboard can follow every link.
     setFocusPolicy(Qt::TabFocus);
     // A caption from elsewhere never becomes markup.

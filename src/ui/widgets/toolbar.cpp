@@ -1,6 +1,7 @@
 #include "toolbar.h"
 
 #include "ui/widgets/accessiblefactory.h"
+#include "ui/widgets/accessibletoolbar.h"
 #include "ui/widgets/toolbardata.h"
 #include "ui/widgets/uifont.h"
 #include "ui/widgets/widgetresources.h"
@@ -29,7 +30,7 @@ QString barPicture(const QString &name)
 
 ToolBar::ToolBar(QWidget *parent) : QWidget(parent)
 {
-    AccessibleFactory::install();
+    AccessibleFactory::add("ToolBar", AccessibleToolBar::create);
     setFixedHeight(BarHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
