@@ -64,7 +64,8 @@ void TestMessageCenterSandbox::init()
     QVERIFY2(m_sandbox.start(), qPrintable(m_sandbox.errorString()));
     m_client = std::make_unique<MessageCenterClient>(&m_sandbox);
     QCOMPARE(m_client->signIn->SignIn(nullptr, demo, demoPassword, false), QString(ResultCode::OK));
-    m_page = std::make_unique<TFrameMessageCenter>(*m_client->context);
+    m_page =
+        std::make_unique<TFrameMessageCenter>(*m_client->context, m_client->flows->messageCenter);
     m_client->replySync->setHost(m_page.get());
     m_page->resize(760, 520);
     m_page->SetUpPage();
