@@ -94,7 +94,7 @@ void round(int messages, Figures &figures)
         anna.messages.append(
             {i % 2 == 0 ? 0 : 1000 + i, base + quint32(i) * 360, randomText(random, i)});
 
-    TFrameMessageCenter page(*client.context);
+    TFrameMessageCenter page(*client.context, client.flows->messageCenter);
     page.resize(760, 520);
     page.SetUpPage();
     page.show();

@@ -1,7 +1,10 @@
 // The program: one instance per user, sign in, run until the main window closes,
 // write the settings. Wiring only: every piece lives in its library.
 
+#include "addressbook/addressbookeditor.h"
+#include "addressbook/contactlisttransfer.h"
 #include "addressbook/contacttreemodel.h"
+#include "addressbook/recipientpresets.h"
 #include "app/fontconfigwarmup.h"
 #include "core/buildconfig.h"
 #include "core/commandline.h"
@@ -15,15 +18,19 @@
 #include "desktop/replynotifier.h"
 #include "messaging/messagehistory.h"
 #include "messaging/replysync.h"
+#include "messaging/sendflow.h"
 #include "protocol/commandchannel.h"
 #include "settings/keychainpasswordstore.h"
 #include "settings/oviksettings.h"
+#include "signin/accountoptions.h"
+#include "signin/passwordchangeflow.h"
 #include "signin/settingsproxy.h"
 #include "signin/sharedstate.h"
 #include "signin/shutdownrequest.h"
 #include "signin/signinflow.h"
 #include "signin/updatecheck.h"
 #include "ui/dialogs/programdialogs.h"
+#include "ui/mainwindowflows.h"
 #include "ui/replynotificationwindow.h"
 #include "ui/signinhost.h"
 #include "ui/tformlogin.h"
@@ -149,27 +156,55 @@ int run(int argc, char **argv)
     ProgramDialogs dialogs(session, state.settings(), feedback,
                            [&mainWindow] { return mainWindow.data(); });
 
-    UiContext context{
-        session,     state.settings(),
-        channel,     feedback,
-        signIn,      history,
-        updateCheck, contactTree,
-        fileDialogs, clock,
-        webUrl,      &replySync,
-        &hints,      [&dialogs](QWidget *owner) { dialogs.OpenConnectionDialog(owner); },
-        &dialogs};
-    context.presetDialogs = &dialogs;
-    context.contactFileDialogs = &dialogs;
-
+    // The flows the pages start, made here once: the pages host them while they exist.
+    SendFlow send(session, state.settings(), channel, feedback, history);
+    AddressBookEditor editor(session, channel, feedback, contactTree);
+    editor.setDialogs(&dialogs);
+    RecipientPresets presets(session, state.settings(), feedback, contactTree);
+    presets.setDialogs(&dialogs);
+    ContactListTransfer transfer(session, feedback, contactTree, editor);
+    transfer.setDialogs(&dialogs);
+    AccountOptions accountOptions(session, channel, feedback);
     PasswordChangeFlow passwordChange(session, state.settings(), channel, feedback);
-    context.desktop = &desktop;
-    context.changePassword = [&dialogs, &passwordChange] {
-        dialogs.ChangePassword(passwordChange);
+    const auto openConnectionDialog = [&dialogs](QWidget *owner) {
+        dialogs.OpenConnectionDialog(owner);
+    };
+
+    UiContext context{
+        .session = session,
+        .settings = state.settings(),
+        .feedback = feedback,
+        .webUrl = webUrl,
+        .hints = &hints,
+    };
+    MainWindowFlows flows{
+        .channel = channel,
+        .messageCenter =
+            {
+                .contactTree = contactTree,
+                .history = history,
+                .send = send,
+                .editor = editor,
+                .presets = presets,
+                .transfer = transfer,
+                .fileDialogs = fileDialogs,
+                .clock = clock,
+                .replySync = &replySync,
+            },
+        .controlPanel =
+            {
+                .accountOptions = accountOptions,
+                .updateCheck = updateCheck,
+                .desktop = &desktop,
+                .changePassword = [&dialogs,
+                                   &passwordChange] { dialogs.ChangePassword(passwordChange); },
+                .openConnectionDialog = openConnectionDialog,
+            },
     };
 
     // The sign-in window's text is the first to need a font.
     fontConfig.wait();
-    TFormLogin login(context);
+    TFormLogin login(context, signIn, openConnectionDialog);
     SignInHost host(login);
     signIn.setHost(&host);
 
@@ -191,19 +226,20 @@ int run(int argc, char **argv)
     // A sign-in that was under way when the request came may still end well: the
     // main window is not opened then.
     if (signIn.RunSignInWindow(false) == SignInWindowHost::OK && !shutdown.requested()) {
-        TFormMain main(context);
+        TFormMain main(context, flows);
         mainWindow = &main;
         QObject::connect(&replySync, &ReplySync::trayBalloonRequested, &main,
                          &TFormMain::ShowTrayBalloon);
-        ReplyNotificationWindow notificationWindow(context, main);
+        ReplyNotificationWindow notificationWindow(session, contactTree, main);
         replyNotifier.setHost(&notificationWindow);
         const auto forgetWindow = qScopeGuard([&replyNotifier] { replyNotifier.setHost(nullptr); });
         host.setMainWindow(&main);
         main.setFreeSharedState([&state] { state.FreeSharedState(); });
         QObject::connect(&main, &TFormMain::closed, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
-        // The window's own first command (the extension data) waits as well: a
-        // request to end that came meanwhile ends the run before it starts.
+        // A request to end that came during the sign-in ends the run before the
+        // window shows; the window's first command (the extension data) goes once it
+        // is shown, from the loop.
         if (!shutdown.requested()) {
             main.show();
             app.exec();

@@ -1,16 +1,16 @@
 #include "bannerarea.h"
 
+#include "ui/bannerhintwindow.h"
 #include "ui/uicontext.h"
-#include "ui/widgets/bannerhintwindow.h"
 #include "ui/widgets/gifcontrol.h"
 #include "ui/widgets/hintinfo.h"
 
 #include <QBuffer>
 
-BannerArea::BannerArea(UiContext &context, BannerRotation::Config config, int timer1IntervalMs,
-                       QWidget *parent)
+BannerArea::BannerArea(UiContext &context, CommandChannel &channel, BannerRotation::Config config,
+                       int timer1IntervalMs, QWidget *parent)
     : QWidget(parent), m_imageBanner(new GIFControl(this)),
-      m_rotation(context.session, context.channel, context.feedback, *this, config)
+      m_rotation(context.session, channel, context.feedback, *this, config)
 {
     setObjectName(QStringLiteral("Panel2"));
     setAutoFillBackground(true);

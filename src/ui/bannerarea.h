@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class CommandChannel;
 class GIFControl;
 struct HintInfo;
 struct UiContext;
@@ -22,8 +23,9 @@ public:
     static constexpr int AreaHeight = 80;
     static constexpr int BannerTop = 10;
 
-    BannerArea(UiContext &context, BannerRotation::Config config, int timer1IntervalMs,
-               QWidget *parent = nullptr);
+    // channel: the banner rotation's commands.
+    BannerArea(UiContext &context, CommandChannel &channel, BannerRotation::Config config,
+               int timer1IntervalMs, QWidget *parent = nullptr);
 
     GIFControl *imageBanner() const { return m_imageBanner; }
     BannerRotation &rotation() { return m_rotation; }

@@ -6,12 +6,12 @@
 #include "ui/messagecenter/contacttreeview.h"
 #include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/tformmain.h"
-#include "ui/uicontext.h"
 #include "ui/widgets/toolbar.h"
 #include "ui/widgets/toolbardata.h"
 
-ReplyNotificationWindow::ReplyNotificationWindow(UiContext &context, TFormMain &window)
-    : m_context(context), m_window(window)
+ReplyNotificationWindow::ReplyNotificationWindow(Session &session, ContactTreeModel &contactTree,
+                                                 TFormMain &window)
+    : m_session(session), m_contactTree(contactTree), m_window(window)
 {
 }
 
@@ -44,11 +44,11 @@ void ReplyNotificationWindow::showMessageCenter()
 
 void ReplyNotificationWindow::selectContact(qint32 contactId)
 {
-    ContactData *record = m_context.session.findContactById(contactId);
+    ContactData *record = m_session.findContactById(contactId);
     if (!record)
         return;
     TFrameMessageCenter *page = m_window.frameMessageCenter();
-    ContactTreeModel &model = m_context.contactTree;
+    ContactTreeModel &model = m_contactTree;
     const QModelIndex node = model.FindContactNode(record);
     page->ShowConversation(*record);
     // A contact the search box hides has no node: its conversation is shown all the same.

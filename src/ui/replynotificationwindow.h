@@ -6,13 +6,14 @@
 
 #include "desktop/replynotificationhost.h"
 
+class ContactTreeModel;
+class Session;
 class TFormMain;
-struct UiContext;
 
 class ReplyNotificationWindow : public ReplyNotificationHost
 {
 public:
-    ReplyNotificationWindow(UiContext &context, TFormMain &window);
+    ReplyNotificationWindow(Session &session, ContactTreeModel &contactTree, TFormMain &window);
 
     bool mainWindowActive() const override;
     void ShowReplyContact(qint32 contactId) override;
@@ -21,6 +22,7 @@ private:
     void showMessageCenter();
     void selectContact(qint32 contactId);
 
-    UiContext &m_context;
+    Session &m_session;
+    ContactTreeModel &m_contactTree;
     TFormMain &m_window;
 };

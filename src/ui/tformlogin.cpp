@@ -69,11 +69,13 @@ QLineEdit *edit(QWidget *parent, const QString &name, const QRect &geometry)
 }
 } // namespace
 
-TFormLogin::TFormLogin(UiContext &context, QWidget *parent)
+TFormLogin::TFormLogin(UiContext &context, SignInFlow &signIn,
+                       std::function<void(QWidget *owner)> openConnectionDialog, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_context(context)
+      m_context(context), m_signInFlow(signIn),
+      m_openConnectionDialog(std::move(openConnectionDialog))
 {
     UiResources::ensureLoaded();
     setObjectName(QStringLiteral("FormLogin"));
@@ -220,7 +222,7 @@ void TFormLogin::JDropDownButton1Click()
     if (login.trimmed().isEmpty())
         return;
     const QString result =
-        m_context.signIn.SignIn(this, login, m_editPass->text(), m_savePassword->isChecked());
+        m_signInFlow.SignIn(this, login, m_editPass->text(), m_savePassword->isChecked());
     if (result == ResultCode::OK) {
         accept();
         return;
@@ -244,8 +246,8 @@ void TFormLogin::JButton2Click()
 
 void TFormLogin::JButton3Click()
 {
-    if (m_context.openConnectionDialog)
-        m_context.openConnectionDialog(this);
+    if (m_openConnectionDialog)
+        m_openConnectionDialog(this);
 }
 
 void TFormLogin::fillUserMenu()

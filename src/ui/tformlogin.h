@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class ArrowButton;
@@ -16,6 +17,7 @@ class OwnerDrawnMenu;
 class QCheckBox;
 class QLineEdit;
 class QWidget;
+class SignInFlow;
 class ToolBar;
 struct ToolBarData;
 
@@ -24,7 +26,11 @@ class TFormLogin : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFormLogin(UiContext &context, QWidget *parent = nullptr);
+    // signIn: what "Sign In" runs; openConnectionDialog: what "Connection
+    // properties..." opens over its owner, nothing when empty.
+    TFormLogin(UiContext &context, SignInFlow &signIn,
+               std::function<void(QWidget *owner)> openConnectionDialog = {},
+               QWidget *parent = nullptr);
     ~TFormLogin() override;
 
     // The notice for a sign-in that did not succeed.
@@ -70,6 +76,8 @@ private:
     void saveToggled(bool on);
 
     UiContext &m_context;
+    SignInFlow &m_signInFlow;
+    std::function<void(QWidget *owner)> m_openConnectionDialog;
     ToolBar *m_toolBar = nullptr;
     QWidget *m_panelLogin = nullptr;
     QWidget *m_panelNew = nullptr;

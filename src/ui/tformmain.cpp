@@ -1,6 +1,7 @@
 #include "tformmain.h"
 
 #include "addressbook/contacttreemodel.h"
+#include "core/flowgate.h"
 #include "core/session.h"
 #include "core/userfeedback.h"
 #include "messaging/replyscheduler.h"
@@ -46,10 +47,13 @@ QWidget *whitePanel(QWidget *parent, const QString &name)
 }
 } // namespace
 
-TFormMain::TFormMain(UiContext &context, QWidget *parent) : TFormMain(context, Options(), parent) {}
+TFormMain::TFormMain(UiContext &context, MainWindowFlows &flows, QWidget *parent)
+    : TFormMain(context, flows, Options(), parent)
+{
+}
 
-TFormMain::TFormMain(UiContext &context, Options options, QWidget *parent)
-    : QWidget(parent), m_context(context), m_options(std::move(options))
+TFormMain::TFormMain(UiContext &context, MainWindowFlows &flows, Options options, QWidget *parent)
+    : QWidget(parent), m_context(context), m_flows(flows), m_options(std::move(options))
 {
     UiResources::ensureLoaded();
     setObjectName(QStringLiteral("FormMain"));
@@ -78,20 +82,16 @@ TFormMain::TFormMain(UiContext &context, Options options, QWidget *parent)
     m_toolBar->setObjectName(QStringLiteral("PageToolBar"));
     connect(m_toolBar, &ToolBar::changed, this, &TFormMain::PageChanged);
     // Before the pages: the control panel sets the reply timer as it fills in.
-    m_replies = new ReplyScheduler(m_context.session, m_context.replySync, this,
-                                   {m_options.minuteMs}, this);
+    ReplySync *replySync = m_flows.messageCenter.replySync;
+    m_replies = new ReplyScheduler(m_context.session, replySync, this, {m_options.minuteMs}, this);
     addPages();
     const UserSettings *user = m_context.settings.currentUser();
     if (user)
         SetReplyTimer(user->syncReplies);
     if (user && user->windowOnTop)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (m_context.replySync)
-        m_context.replySync->setHost(m_frameMessageCenter);
-
-    RequestExtData();
-    if (!m_plusAccount)
-        m_bannerArea->ShowFirstBanner();
+    if (replySync)
+        replySync->setHost(m_frameMessageCenter);
 
     if (m_context.hints)
         connect(m_context.hints, &HintManager::aboutToShowHint, this, &TFormMain::ShowHint);
@@ -110,8 +110,8 @@ TFormMain::TFormMain(UiContext &context, Options options, QWidget *parent)
 
 TFormMain::~TFormMain()
 {
-    if (m_context.replySync)
-        m_context.replySync->setHost(nullptr);
+    if (ReplySync *replySync = m_flows.messageCenter.replySync)
+        replySync->setHost(nullptr);
     m_bannerArea->release();
 }
 
@@ -132,7 +132,8 @@ void TFormMain::buildLayout()
                                      BannerArea::AreaHeight - BottomStripHeight);
     layout->addWidget(m_panelContent, 1);
 
-    m_bannerArea = new BannerArea(m_context, m_options.banner, m_options.timer1IntervalMs, this);
+    m_bannerArea = new BannerArea(m_context, m_flows.channel, m_options.banner,
+                                  m_options.timer1IntervalMs, this);
     layout->addWidget(m_bannerArea);
 
     auto *strip = new PictureStrip(QStringLiteral("strip-bottom"), this);
@@ -165,7 +166,8 @@ void TFormMain::addPages()
     m_toolBar->addItem(tr("About OvikClient"), QStringLiteral(":/widgets/pages/BTN_HOME.svg"),
                        m_pages[0].get(), true);
 
-    m_frameMessageCenter = new TFrameMessageCenter(m_context, m_panelContent);
+    m_frameMessageCenter =
+        new TFrameMessageCenter(m_context, m_flows.messageCenter, m_panelContent);
     fitDesign(m_frameMessageCenter);
     pages->addWidget(m_frameMessageCenter);
     connect(m_frameMessageCenter, &TFrameMessageCenter::unreadRepliesChanged, this,
@@ -180,7 +182,8 @@ void TFormMain::addPages()
                        m_pages[1].get(), false);
 
     m_frameControlPanel = new TFrameControlPanel(
-        m_context, [this](int minutes) { SetReplyTimer(minutes); }, m_panelContent);
+        m_context, m_flows.controlPanel, [this](int minutes) { SetReplyTimer(minutes); },
+        m_panelContent);
     fitDesign(m_frameControlPanel);
     pages->addWidget(m_frameControlPanel);
     m_frameControlPanel->FillFromSettings();
@@ -204,8 +207,22 @@ void TFormMain::applyCaption()
 
 void TFormMain::RequestExtData()
 {
+    if (m_extDataRequested || m_released)
+        return;
+    m_extDataRequested = true;
+    {
+        // The reply timer runs already: a tick meanwhile waits for the answer.
+        const FlowGate::Scope flow(m_context.session.Flows);
+        applyExtData();
+    }
+    if (!m_plusAccount && !m_released)
+        m_bannerArea->ShowFirstBanner();
+}
+
+void TFormMain::applyExtData()
+{
     QueueProcessorCommand command = Commands::exdata(m_context.session);
-    m_context.channel.ProcessCommand(command);
+    m_flows.channel.ProcessCommand(command);
     const ExtDataAnswer answer =
         ExtDataAnswer::read(command.result, command.lines, m_context.session.AccountExtData,
                             m_context.webUrl.toString());
@@ -300,7 +317,7 @@ void TFormMain::EndSession()
     m_context.session.ExitRequested = true;
     storeClientSize();
     // The tree's nodes point into the lists that are about to be freed.
-    m_context.contactTree.ClearTree();
+    m_flows.messageCenter.contactTree.ClearTree();
     if (m_freeSharedState)
         m_freeSharedState();
     SessionReleased();
@@ -316,7 +333,7 @@ void TFormMain::SessionReleased()
     m_bannerArea->release();
     m_replies->release();
     m_tray->stopBlinking();
-    m_context.contactTree.ClearTree();
+    m_flows.messageCenter.contactTree.ClearTree();
     m_panelContent->setEnabled(false);
 }
 
@@ -376,6 +393,11 @@ void TFormMain::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     raise();
     activateWindow();
+    // From the event loop, once the window is on its way to the screen: the answer
+    // may change the caption and hide the banner area of a shown window, as a new
+    // sign-in does.
+    if (!m_extDataRequested)
+        QTimer::singleShot(0, this, &TFormMain::RequestExtData);
 }
 
 void TFormMain::ShowTrayBalloon(const QString &title, const QString &text)

@@ -5,6 +5,7 @@
 // (hide to the tray, ask before exiting, end with the desktop session).
 
 #include "banners/bannerrotation.h"
+#include "ui/mainwindowflows.h"
 #include "ui/uicontext.h"
 
 #include <QIcon>
@@ -51,8 +52,11 @@ public:
     static QString exitQuestion() { return tr("Are you sure you want to exit OvikClient?"); }
     static QString exitCaption() { return tr("Exit OvikClient?"); }
 
-    explicit TFormMain(UiContext &context, QWidget *parent = nullptr);
-    TFormMain(UiContext &context, Options options, QWidget *parent = nullptr);
+    // Sends nothing: the window asks for its account data once it is shown
+    // (RequestExtData). The flows are the wiring's and outlive the window.
+    TFormMain(UiContext &context, MainWindowFlows &flows, QWidget *parent = nullptr);
+    TFormMain(UiContext &context, MainWindowFlows &flows, Options options,
+              QWidget *parent = nullptr);
     ~TFormMain() override;
 
     bool plusAccount() const { return m_plusAccount; }
@@ -86,6 +90,13 @@ public:
     // Selects the next (+1) or previous (-1) page, as Ctrl+Tab and Ctrl+Shift+Tab do.
     void stepPage(int step);
 
+    // Once per window, on its first showing: "exdata" for the country list, the
+    // built-in banner's address and hint and the Plus look, then, for an ordinary
+    // account, the first banner. A later call (or showing) sends nothing; a test may
+    // call it on a window it does not show.
+    void RequestExtData();
+    bool extDataRequested() const { return m_extDataRequested; }
+
     // Keeps the window's size for the next run.
     void storeClientSize();
     // The end of the desktop session writes everything through this (FreeSharedState).
@@ -116,12 +127,13 @@ private:
     void buildLayout();
     void buildTray();
     void addPages();
-    void RequestExtData();
+    void applyExtData();
     void PageChanged(ToolBarData *previous, ToolBarData *current);
     void ShowHint(HintInfo *info);
     bool askExit();
 
     UiContext &m_context;
+    MainWindowFlows &m_flows;
     Options m_options;
 
     bool m_plusAccount = false;
@@ -143,4 +155,5 @@ private:
 
     std::function<void()> m_freeSharedState;
     bool m_released = false;
+    bool m_extDataRequested = false;
 };

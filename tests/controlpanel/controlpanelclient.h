@@ -19,9 +19,11 @@ struct ControlPanelClient : UiClient {
                   QStringLiteral("/usr/bin/ovikclient"))
     {
         settings->generalSettings.showWelcome = false;
-        context->desktop = &desktop;
-        context->openConnectionDialog = [this](QWidget *owner) { connectionOwners << owner; };
-        context->changePassword = [this] { ++passwordChanges; };
+        flows->controlPanel.desktop = &desktop;
+        flows->controlPanel.openConnectionDialog = [this](QWidget *owner) {
+            connectionOwners << owner;
+        };
+        flows->controlPanel.changePassword = [this] { ++passwordChanges; };
     }
 
     QTemporaryDir home;

@@ -140,7 +140,7 @@ void TestControlPanelPage::cleanup()
 
 void TestControlPanelPage::makePage()
 {
-    m_page = std::make_unique<TFrameControlPanel>(*m_client->context,
+    m_page = std::make_unique<TFrameControlPanel>(*m_client->context, m_client->flows->controlPanel,
                                                   [this](int minutes) { m_timer << minutes; });
     m_page->resize(460, 310);
     m_page->FillFromSettings();

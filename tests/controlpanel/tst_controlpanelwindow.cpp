@@ -98,7 +98,8 @@ void TestControlPanelWindow::init()
     TFormMain::Options options;
     options.minuteMs = minuteMs;
     options.trayAvailable = [] { return true; };
-    m_window = std::make_unique<TFormMain>(*m_client->context, options);
+    m_window = std::make_unique<TFormMain>(*m_client->context, *m_client->flows, options);
+    m_window->RequestExtData();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QVERIFY(m_sandbox.clearRequests());
@@ -136,7 +137,7 @@ void TestControlPanelWindow::newSignInAsAnotherUser()
     // A timer stopped while the session was in doubt.
     m_window->replyScheduler()->timer().stop();
 
-    TFormLogin login(*m_client->context);
+    TFormLogin login(*m_client->context, *m_client->signIn);
     SignInHost host(login);
     host.setMainWindow(m_window.get());
     m_client->signIn->setHost(&host);

@@ -63,13 +63,13 @@ void TestConnectionFromSignIn::init()
     m_client->settings->generalSettings.showWelcome = false;
     m_dialogs = std::make_unique<ProgramDialogs>(m_client->session, *m_client->settings,
                                                  m_client->feedback, [] { return nullptr; });
-    m_context = std::make_unique<UiContext>(UiContext{
-        m_client->session, *m_client->settings, *m_client->channel, m_client->feedback,
-        *m_client->signIn, *m_client->history, *m_client->updateCheck, *m_client->contactTree,
-        m_client->fileDialogs, m_client->clock, m_client->webUrl, m_client->replySync.get(),
-        nullptr, [this](QWidget *owner) { m_dialogs->OpenConnectionDialog(owner); },
-        m_dialogs.get()});
-    m_window = std::make_unique<TFormLogin>(*m_context);
+    m_context = std::make_unique<UiContext>(UiContext{.session = m_client->session,
+                                                      .settings = *m_client->settings,
+                                                      .feedback = m_client->feedback,
+                                                      .webUrl = m_client->webUrl});
+    m_window = std::make_unique<TFormLogin>(*m_context, *m_client->signIn, [this](QWidget *owner) {
+        m_dialogs->OpenConnectionDialog(owner);
+    });
 }
 
 void TestConnectionFromSignIn::cleanup()

@@ -452,7 +452,7 @@ void TestFaultMatrix::sendFromThePageKeepsTheMessage()
     QVERIFY(m_sandbox.queueReply(demo, bobId, QStringLiteral("Lunch?")) > 0);
     MessageCenterClient client(&m_sandbox, commandTimeoutMs);
     QCOMPARE(client.signInAsDemo(nullptr), QString(ResultCode::OK));
-    TFrameMessageCenter page(*client.context);
+    TFrameMessageCenter page(*client.context, client.flows->messageCenter);
     page.resize(760, 520);
     page.SetUpPage();
     page.show();

@@ -122,9 +122,10 @@ void TestAddressBookEditingSandbox::init()
     QVERIFY2(m_sandbox.start(), qPrintable(m_sandbox.errorString()));
     m_client = std::make_unique<MessageCenterClient>(&m_sandbox);
     m_dialogs = std::make_unique<ScriptedAddressBookDialogs>(m_client->session);
-    m_client->context->addressBookDialogs = m_dialogs.get();
+    m_client->editor.setDialogs(m_dialogs.get());
     QCOMPARE(m_client->signInAsDemo(nullptr), QString(ResultCode::OK));
-    m_page = std::make_unique<TFrameMessageCenter>(*m_client->context);
+    m_page =
+        std::make_unique<TFrameMessageCenter>(*m_client->context, m_client->flows->messageCenter);
     m_client->replySync->setHost(m_page.get());
     m_signInHost = std::make_unique<PageSignInHost>(*m_client, *m_page);
     m_client->signIn->setHost(m_signInHost.get());

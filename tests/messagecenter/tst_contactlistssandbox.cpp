@@ -147,7 +147,7 @@ void TestContactListsSandbox::initTestCase()
 void TestContactListsSandbox::signInFreshAccount(std::unique_ptr<MessageCenterClient> &client)
 {
     client = std::make_unique<MessageCenterClient>(&m_sandbox);
-    client->context->contactFileDialogs = &m_fileDialogs;
+    client->transfer.setDialogs(&m_fileDialogs);
     QCOMPARE(client->signIn->SignIn(nullptr, m_login, password, false), QString(ResultCode::OK));
 }
 
@@ -161,13 +161,14 @@ void TestContactListsSandbox::init()
     m_fileDialogs = ScriptedContactFileDialogs();
     signInFreshAccount(m_client);
     m_dialogs = std::make_unique<ScriptedAddressBookDialogs>(m_client->session);
-    m_client->context->addressBookDialogs = m_dialogs.get();
+    m_client->editor.setDialogs(m_dialogs.get());
     makePage();
 }
 
 void TestContactListsSandbox::makePage()
 {
-    m_page = std::make_unique<TFrameMessageCenter>(*m_client->context);
+    m_page =
+        std::make_unique<TFrameMessageCenter>(*m_client->context, m_client->flows->messageCenter);
     m_client->replySync->setHost(m_page.get());
     m_page->resize(760, 620);
     m_page->SetUpPage();

@@ -47,7 +47,8 @@ void TestContactTreeAccessible::init()
 {
     m_client = std::make_unique<MessageCenterClient>();
     m_client->fillAddressBook();
-    m_page = std::make_unique<TFrameMessageCenter>(*m_client->context);
+    m_page =
+        std::make_unique<TFrameMessageCenter>(*m_client->context, m_client->flows->messageCenter);
     m_page->resize(760, 520);
     m_page->SetUpPage();
     m_page->show();

@@ -11,11 +11,11 @@
 #include "protocol/messagetexts.h"
 #include "ui/messagecenter/bevelpanel.h"
 #include "ui/messagecenter/composerpanel.h"
+#include "ui/messagecenter/contactshintwindow.h"
 #include "ui/messagecenter/contacttreeview.h"
 #include "ui/messagecenter/messagememo.h"
 #include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/messagecenter/trichediturl.h"
-#include "ui/widgets/contactshintwindow.h"
 #include "ui/widgets/hintinfo.h"
 #include "ui/widgets/hintmanager.h"
 #include "ui/widgets/infohintwindow.h"
@@ -116,7 +116,8 @@ void TestMessageCenterPage::makePage()
 {
     m_page.reset();
     m_client->clock.fixed = QDateTime(QDate(2026, 12, 15), QTime(12, 0));
-    m_page = std::make_unique<TFrameMessageCenter>(*m_client->context);
+    m_page =
+        std::make_unique<TFrameMessageCenter>(*m_client->context, m_client->flows->messageCenter);
     // The main window's hint handler asks the page, as here.
     connect(m_hints.get(), &HintManager::aboutToShowHint, m_page.get(),
             [this](HintInfo *info) { m_page->adjustHint(info); });

@@ -9,6 +9,7 @@
 #include "addressbook/contacttreemodel.h"
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
+#include "settings/oviksettings.h"
 #include "ui/messagecenter/contacttreeview.h"
 #include "ui/messagecenter/messagememo.h"
 #include "ui/messagecenter/tframemessagecenter.h"
@@ -40,6 +41,7 @@ private slots:
     void replyArrivesThroughRefresh();
     void serviceTextsAreShownAsText();
     void noBreakSpaceIsSentAndKeptAsTyped();
+    void flowsOutliveThePage();
 
 private:
     QModelIndex node(const QString &path) const;
@@ -64,7 +66,8 @@ void TestMessageCenterSandbox::init()
     QVERIFY2(m_sandbox.start(), qPrintable(m_sandbox.errorString()));
     m_client = std::make_unique<MessageCenterClient>(&m_sandbox);
     QCOMPARE(m_client->signIn->SignIn(nullptr, demo, demoPassword, false), QString(ResultCode::OK));
-    m_page = std::make_unique<TFrameMessageCenter>(*m_client->context);
+    m_page =
+        std::make_unique<TFrameMessageCenter>(*m_client->context, m_client->flows->messageCenter);
     m_client->replySync->setHost(m_page.get());
     m_page->resize(760, 520);
     m_page->SetUpPage();
@@ -83,6 +86,29 @@ void TestMessageCenterSandbox::cleanup()
 {
     m_page.reset();
     m_client.reset();
+}
+
+void TestMessageCenterSandbox::flowsOutliveThePage()
+{
+    // The flows are the wiring's: once the page has gone they still run, and reach
+    // nothing of it (not its labels, not its conversation view).
+    clickImage(QStringLiteral("Root/Family"));
+    m_client->presets.SaveLastPreset();
+    m_client->replySync->setHost(nullptr);
+    m_page.reset();
+
+    const SendFlow::Outcome outcome =
+        m_client->send.Send(nullptr, {1001, 1002}, QStringLiteral("No page"));
+    QVERIFY(outcome.sent);
+    QCOMPARE(outcome.result, QString(ResultCode::OK));
+    QCOMPARE(m_sandbox.sentMessages(demo).size(), 2);
+
+    m_client->settings->currentUser()->autoSavePresets = true;
+    ContactTreeModel &tree = *m_client->contactTree;
+    tree.SetCheckState(tree.rootIndex(), false);
+    QVERIFY(tree.recipientIds().isEmpty());
+    m_client->presets.ApplyLastPreset();
+    QCOMPARE(tree.recipientIds(), QList<qint32>({1001, 1002, 1003}));
 }
 
 QModelIndex TestMessageCenterSandbox::node(const QString &path) const

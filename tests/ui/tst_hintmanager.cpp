@@ -1,4 +1,3 @@
-#include "ui/widgets/bannerhintwindow.h"
 #include "ui/widgets/hintmanager.h"
 #include "ui/widgets/hintwindow.h"
 #include "ui/widgets/infohintwindow.h"

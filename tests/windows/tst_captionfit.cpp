@@ -217,11 +217,12 @@ void TestCaptionFit::everyWindow()
     WindowsClient client(&m_sandbox);
     QCOMPARE(client.signInAsDemo(this), QStringLiteral("E_OK"));
     {
-        TFormLogin login(*client.context);
+        TFormLogin login(*client.context, *client.signIn);
         check(&login);
     }
     {
-        TFormMain main(*client.context);
+        TFormMain main(*client.context, *client.flows);
+        main.RequestExtData();
         main.show();
         for (int page = 0; page < 3; ++page) {
             main.pageToolBar()->selectItem(page);

@@ -119,7 +119,7 @@ void TestFormLogin::cleanup()
 
 void TestFormLogin::makeWindow()
 {
-    m_window = std::make_unique<TFormLogin>(*m_client->context);
+    m_window = std::make_unique<TFormLogin>(*m_client->context, *m_client->signIn);
 }
 
 QLineEdit *TestFormLogin::edit(const char *name) const
@@ -455,20 +455,10 @@ void TestFormLogin::passwordStoreNoticeOnce()
     m_client->settings = std::make_unique<OvikSettings>(
         m_client->data.path(), m_client->session.codePage, &m_client->passwords, false);
     m_client->settings->generalSettings.showWelcome = false;
-    m_client->context = std::make_unique<UiContext>(UiContext{m_client->session,
-                                                              *m_client->settings,
-                                                              *m_client->channel,
-                                                              m_client->feedback,
-                                                              *m_client->signIn,
-                                                              *m_client->history,
-                                                              *m_client->updateCheck,
-                                                              *m_client->contactTree,
-                                                              m_client->fileDialogs,
-                                                              m_client->clock,
-                                                              m_client->webUrl,
-                                                              nullptr,
-                                                              nullptr,
-                                                              {}});
+    m_client->context = std::make_unique<UiContext>(UiContext{.session = m_client->session,
+                                                              .settings = *m_client->settings,
+                                                              .feedback = m_client->feedback,
+                                                              .webUrl = m_client->webUrl});
     QVERIFY(!m_client->settings->passwordStoreAvailable());
     makeWindow();
     m_window->show();

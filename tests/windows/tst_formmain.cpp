@@ -65,6 +65,8 @@ private slots:
     void plusAccount();
     void extDataOfFourLines();
     void failedExtDataKeepsDefaults();
+    void extDataOnceShown_data();
+    void extDataOnceShown();
     void closeRules_data();
     void closeRules();
     void trayExitEndsWithoutQuestion();
@@ -140,7 +142,8 @@ void TestFormMain::signIn()
 
 TFormMain &TestFormMain::makeWindow()
 {
-    m_window = std::make_unique<TFormMain>(*m_client->context, m_options);
+    m_window = std::make_unique<TFormMain>(*m_client->context, *m_client->flows, m_options);
+    m_window->RequestExtData();
     return *m_window;
 }
 
@@ -208,6 +211,46 @@ void TestFormMain::failedExtDataKeepsDefaults()
     QCOMPARE(window.bannerArea()->defaultHint(), QStringLiteral("OvikClient"));
     QVERIFY(!m_client->session.AccountExtData.incomingAll);
     QVERIFY(m_client->feedback.notices.isEmpty());
+}
+
+void TestFormMain::extDataOnceShown_data()
+{
+    QTest::addColumn<bool>("plus");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("banner");
+    QTest::newRow("ordinary") << false << QStringLiteral("OvikClient v1.0.0.0 - @demo") << true;
+    QTest::newRow("plus") << true << QStringLiteral("OvikClient Plus v1.0.0.0 - @demo") << false;
+}
+
+void TestFormMain::extDataOnceShown()
+{
+    QFETCH(bool, plus);
+    QFETCH(QString, title);
+    QFETCH(bool, banner);
+    SandboxFixture::AccountFields account;
+    account.plus = plus;
+    QVERIFY(m_sandbox.setAccount(demo, account));
+    m_window = std::make_unique<TFormMain>(*m_client->context, *m_client->flows, m_options);
+    // Making the window sends nothing.
+    QVERIFY(m_sandbox.requests().isEmpty());
+    QVERIFY(!m_window->extDataRequested());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("OvikClient v1.0.0.0 - @demo"));
+
+    m_window->show();
+    QTRY_COMPARE(m_window->windowTitle(), title);
+    QTRY_COMPARE(m_sandbox.requests(QStringLiteral("banner")).isEmpty(), !banner);
+    QCOMPARE(m_sandbox.requests().value(0).command, QStringLiteral("exdata"));
+    QCOMPARE(m_window->plusAccount(), plus);
+    QCOMPARE(m_window->bannerArea()->isHidden(), plus);
+
+    // Shown again (back from the tray), or asked again: nothing more goes out.
+    const qsizetype sent = m_sandbox.requests().size();
+    m_window->hide();
+    m_window->show();
+    m_window->RequestExtData();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_sandbox.requests(QStringLiteral("exdata")).size(), qsizetype(1));
+    QCOMPARE(m_sandbox.requests().size(), sent);
 }
 
 void TestFormMain::closeRules_data()
@@ -561,7 +604,7 @@ void TestFormMain::captionSurvivesSigningInAgain()
     const QString trayHint = window.trayPresence()->trayIcon()->toolTip();
 
     // The session is lost: the sign-in window comes back and the user signs in again.
-    TFormLogin login(*m_client->context);
+    TFormLogin login(*m_client->context, *m_client->signIn);
     SignInHost host(login);
     host.setMainWindow(&window);
     m_client->signIn->setHost(&host);

@@ -85,7 +85,8 @@ void TestFormMainPresets::startRun()
     TFormMain::Options options;
     options.trayAvailable = [] { return true; };
     options.askExit = [](QWidget *) { return true; };
-    m_window = std::make_unique<TFormMain>(*m_client->context, options);
+    m_window = std::make_unique<TFormMain>(*m_client->context, *m_client->flows, options);
+    m_window->RequestExtData();
 }
 
 void TestFormMainPresets::endRun()

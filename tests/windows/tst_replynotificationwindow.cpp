@@ -71,8 +71,10 @@ void TestReplyNotificationWindow::init()
             &ReplyNotifier::ReplyFiled);
     TFormMain::Options options;
     options.trayAvailable = [] { return true; };
-    m_window = std::make_unique<TFormMain>(*m_client->context, options);
-    m_host = std::make_unique<ReplyNotificationWindow>(*m_client->context, *m_window);
+    m_window = std::make_unique<TFormMain>(*m_client->context, *m_client->flows, options);
+    m_window->RequestExtData();
+    m_host = std::make_unique<ReplyNotificationWindow>(m_client->session, *m_client->contactTree,
+                                                       *m_window);
     m_notifier->setHost(m_host.get());
 }
 

@@ -204,7 +204,8 @@ void TestWindowManagers::minimizeToTrayAndBack()
     UiClient client(&m_sandbox);
     client.settings->generalSettings.showWelcome = false;
     QCOMPARE(client.signInAsDemo(this), QStringLiteral("E_OK"));
-    TFormMain window(*client.context);
+    TFormMain window(*client.context, *client.flows);
+    window.RequestExtData();
     window.show();
     const auto id = quint32(window.winId());
     QTRY_COMPARE_WITH_TIMEOUT(s_x->mapState(id), viewableState, 10000);

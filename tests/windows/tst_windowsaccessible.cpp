@@ -85,7 +85,7 @@ private:
 void TestWindowsAccessible::init()
 {
     m_client = std::make_unique<WindowsClient>(nullptr);
-    m_login = std::make_unique<TFormLogin>(*m_client->context);
+    m_login = std::make_unique<TFormLogin>(*m_client->context, *m_client->signIn);
 }
 
 void TestWindowsAccessible::cleanup()
@@ -100,7 +100,8 @@ TFormMain &TestWindowsAccessible::mainWindow()
     TFormMain::Options options;
     options.trayAvailable = [] { return false; };
     options.askExit = [](QWidget *) { return true; };
-    m_main = std::make_unique<TFormMain>(*m_client->context, options);
+    m_main = std::make_unique<TFormMain>(*m_client->context, *m_client->flows, options);
+    m_main->RequestExtData();
     return *m_main;
 }
 

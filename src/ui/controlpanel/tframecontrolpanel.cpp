@@ -21,10 +21,10 @@ namespace {
 const int defaultSyncMinutes = 3;
 } // namespace
 
-TFrameControlPanel::TFrameControlPanel(UiContext &context, ReplyTimer replyTimer, QWidget *parent)
-    : TFrameCustomPage(parent), m_context(context), m_replyTimer(std::move(replyTimer)),
-      m_accountOptions(
-          std::make_unique<AccountOptions>(context.session, context.channel, context.feedback))
+TFrameControlPanel::TFrameControlPanel(UiContext &context, ControlPanelFlows &flows,
+                                       ReplyTimer replyTimer, QWidget *parent)
+    : TFrameCustomPage(parent), m_context(context), m_flows(flows),
+      m_accountOptions(flows.accountOptions), m_replyTimer(std::move(replyTimer))
 {
     setObjectName(QStringLiteral("FrameControlPanel"));
     setFont(UiFont::tahoma(8));
@@ -81,29 +81,29 @@ void TFrameControlPanel::bindAccountOptions()
     ControlPanelControls &c = *m_controls;
     connect(c.forwardReplies, &QCheckBox::clicked, this, [this](bool checked) {
         m_controls->repliesNumber->setEnabled(checked);
-        m_accountOptions->setForwardReplies(checked);
+        m_accountOptions.setForwardReplies(checked);
     });
     connect(c.repliesNumber, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_accountOptions->setRepliesNumber(text); });
+            [this](const QString &text) { m_accountOptions.setRepliesNumber(text); });
     connect(c.incomingAll, &QCheckBox::clicked, this,
-            [this](bool checked) { m_accountOptions->setIncomingAll(checked); });
+            [this](bool checked) { m_accountOptions.setIncomingAll(checked); });
     connect(c.emailOnResponse, &QCheckBox::clicked, this,
-            [this](bool checked) { m_accountOptions->setEmailOnResponse(checked); });
+            [this](bool checked) { m_accountOptions.setEmailOnResponse(checked); });
 }
 
 void TFrameControlPanel::bindButtons()
 {
     ControlPanelControls &c = *m_controls;
     connect(c.changePassword, &JButton::clicked, this, [this] {
-        if (m_context.changePassword)
-            m_context.changePassword();
+        if (m_flows.changePassword)
+            m_flows.changePassword();
     });
     connect(c.connection, &JButton::clicked, this, [this] {
-        if (m_context.openConnectionDialog)
-            m_context.openConnectionDialog(this);
+        if (m_flows.openConnectionDialog)
+            m_flows.openConnectionDialog(this);
     });
     connect(c.checkUpdates, &JButton::clicked, this,
-            [this] { m_context.updateCheck.CheckForUpdates(window(), false); });
+            [this] { m_flows.updateCheck.CheckForUpdates(window(), false); });
     connect(c.autorun, &JButton::clicked, this, &TFrameControlPanel::JButton4Click);
 
     const QList<int> all{DesktopIntegration::Desktop, DesktopIntegration::StartMenu,
@@ -160,14 +160,14 @@ void TFrameControlPanel::FillFromSettings()
     // The main window made at the first sign-in has its stay-on-top state and the
     // account's options; a new sign-in, perhaps as another user, brings its own.
     applyStayOnTop(user.windowOnTop);
-    m_accountOptions->ReloadAccountExtData();
+    m_accountOptions.ReloadAccountExtData();
     FillAccountOptions();
 }
 
 void TFrameControlPanel::FillAccountOptions()
 {
-    m_accountOptions->FillAccountOptions();
-    const ExtData &options = m_accountOptions->pending();
+    m_accountOptions.FillAccountOptions();
+    const ExtData &options = m_accountOptions.pending();
     ControlPanelControls &c = *m_controls;
     c.forwardReplies->setChecked(options.forwardReplies);
     c.repliesNumber->setText(options.repliesNumber);
@@ -178,7 +178,7 @@ void TFrameControlPanel::FillAccountOptions()
 
 void TFrameControlPanel::SendAccountOptions()
 {
-    m_accountOptions->SaveAccountExtData(window());
+    m_accountOptions.SaveAccountExtData(window());
 }
 
 void TFrameControlPanel::RestartReplyTimer()
@@ -244,7 +244,7 @@ void TFrameControlPanel::JButton4Click()
     bool &autorun = m_context.settings.generalSettings.autorun;
     autorun = !autorun;
     m_controls->autorun->setText(ControlPanelControls::autorunCaption(autorun));
-    DesktopIntegration *desktop = m_context.desktop;
+    DesktopIntegration *desktop = m_flows.desktop;
     if (desktop && !desktop->SetAutorun(autorun))
         showFailure(autorun ? tr("OvikClient could not be set to run at startup.")
                             : tr("OvikClient could not be kept from running at "
@@ -254,7 +254,7 @@ void TFrameControlPanel::JButton4Click()
 
 void TFrameControlPanel::CreateShortcuts(const QList<int> &kinds)
 {
-    DesktopIntegration *desktop = m_context.desktop;
+    DesktopIntegration *desktop = m_flows.desktop;
     if (!desktop)
         return;
     QStringList errors;

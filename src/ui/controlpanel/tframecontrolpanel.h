@@ -4,6 +4,7 @@
 // leaves the page; its buttons start the password change, the connection dialog,
 // autorun, shortcuts and the update check.
 
+#include "ui/controlpanel/controlpanelflows.h"
 #include "ui/uicontext.h"
 #include "ui/widgets/tframecustompage.h"
 
@@ -25,7 +26,9 @@ public:
     // the page has no main window.
     using ReplyTimer = std::function<void(int minutes)>;
 
-    TFrameControlPanel(UiContext &context, ReplyTimer replyTimer = {}, QWidget *parent = nullptr);
+    // The flows are the wiring's and outlive the page.
+    TFrameControlPanel(UiContext &context, ControlPanelFlows &flows, ReplyTimer replyTimer = {},
+                       QWidget *parent = nullptr);
     ~TFrameControlPanel() override;
 
     // The controls from the settings: when the main window makes the page and after
@@ -38,7 +41,7 @@ public:
     // The reply timer again at syncReplies of the current user.
     void RestartReplyTimer();
 
-    const AccountOptions &accountOptions() const { return *m_accountOptions; }
+    const AccountOptions &accountOptions() const { return m_accountOptions; }
 
 private:
     void bindLocalOptions();
@@ -56,9 +59,10 @@ private:
     bool hasMainWindow() const { return bool(m_replyTimer); }
 
     UiContext &m_context;
+    ControlPanelFlows &m_flows;
+    AccountOptions &m_accountOptions;
     ReplyTimer m_replyTimer;
     std::unique_ptr<ControlPanelControls> m_controls;
-    std::unique_ptr<AccountOptions> m_accountOptions;
     // Filled once: later fills come from a new sign-in.
     bool m_filled = false;
 };

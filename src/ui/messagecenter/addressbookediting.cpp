@@ -22,13 +22,11 @@ QString menuCaption(const QString &label)
 
 } // namespace
 
-AddressBookEditing::AddressBookEditing(UiContext &context, ContactTreeModel &model,
+AddressBookEditing::AddressBookEditing(ContactTreeModel &model, AddressBookEditor &editor,
                                        ContactTreeView &tree, QWidget *page)
-    : QObject(page), m_model(model), m_tree(tree), m_page(page),
-      m_editor(context.session, context.channel, context.feedback, model)
+    : QObject(page), m_model(model), m_tree(tree), m_page(page), m_editor(editor)
 {
     setObjectName(QStringLiteral("AddressBookEditing"));
-    m_editor.setDialogs(context.addressBookDialogs);
     m_editor.setHost(this);
 
     m_addContact = makeAction(QStringLiteral("AddContact"), tr("&Add new contact..."), true);
@@ -61,6 +59,11 @@ AddressBookEditing::AddressBookEditing(UiContext &context, ContactTreeModel &mod
     // A hint may show a contact that is about to go.
     connect(&m_model, &QAbstractItemModel::rowsAboutToBeRemoved, &m_tree,
             &ContactTreeView::clearHint);
+}
+
+AddressBookEditing::~AddressBookEditing()
+{
+    m_editor.setHost(nullptr);
 }
 
 QAction *AddressBookEditing::makeAction(const QString &name, const QString &caption, bool enabled)

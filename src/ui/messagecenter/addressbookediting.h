@@ -8,7 +8,6 @@
 #include "addressbook/addressbookeditor.h"
 #include "addressbook/addressbookeditorhost.h"
 #include "addressbook/movemenu.h"
-#include "ui/uicontext.h"
 
 #include <QObject>
 
@@ -24,9 +23,11 @@ class AddressBookEditing : public QObject, public AddressBookEditorHost
     Q_OBJECT
 
 public:
-    // page: whose window owns the busy window, the questions and the notices.
-    AddressBookEditing(UiContext &context, ContactTreeModel &model, ContactTreeView &tree,
+    // page: whose window owns the busy window, the questions and the notices. The
+    // editor is the wiring's; this is its host while it exists.
+    AddressBookEditing(ContactTreeModel &model, AddressBookEditor &editor, ContactTreeView &tree,
                        QWidget *page);
+    ~AddressBookEditing() override;
 
     // Binds the Add button, its menu and the tree's menu to the actions. The menus
     // hold the items by name: Addnewcontact1/2, Addnewgroup1/2, Edit1/2, Delete1/2,
@@ -54,7 +55,7 @@ private:
     ContactTreeModel &m_model;
     ContactTreeView &m_tree;
     QWidget *m_page;
-    AddressBookEditor m_editor;
+    AddressBookEditor &m_editor;
     QAction *m_addContact;
     QAction *m_addGroup;
     QAction *m_edit;

@@ -39,8 +39,9 @@ QString asMemoText(const QString &text)
 
 } // namespace
 
-ComposerPanel::ComposerPanel(UiContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_messageFile(context.session.codePage)
+ComposerPanel::ComposerPanel(UiContext &context, FileDialogs &fileDialogs, QWidget *parent)
+    : QWidget(parent), m_context(context), m_fileDialogs(fileDialogs),
+      m_messageFile(context.session.codePage)
 {
     setObjectName(QStringLiteral("PanelMessage"));
     setAutoFillBackground(true);
@@ -225,7 +226,7 @@ void ComposerPanel::Label2Click()
 void ComposerPanel::Loadfromfile1Click()
 {
     const QString path =
-        m_context.fileDialogs.chooseFileToOpen(window(), tr("Load Message"), textFileFilter());
+        m_fileDialogs.chooseFileToOpen(window(), tr("Load Message"), textFileFilter());
     if (path.isEmpty())
         return;
     const std::optional<QString> text = m_messageFile.load(path);
@@ -238,8 +239,8 @@ void ComposerPanel::Loadfromfile1Click()
 
 void ComposerPanel::Savetofile1Click()
 {
-    const QString path = m_context.fileDialogs.chooseFileToSave(
-        window(), tr("Save Message"), textFileFilter(), QStringLiteral("txt"));
+    const QString path = m_fileDialogs.chooseFileToSave(window(), tr("Save Message"),
+                                                        textFileFilter(), QStringLiteral("txt"));
     if (path.isEmpty())
         return;
     if (!m_messageFile.save(path, m_memo->messageText()))

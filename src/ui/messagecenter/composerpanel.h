@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class FileDialogs;
 class JButton;
 class JDropDownButton;
 class LinkLabel;
@@ -23,7 +24,8 @@ class ComposerPanel : public QWidget
     Q_OBJECT
 
 public:
-    explicit ComposerPanel(UiContext &context, QWidget *parent = nullptr);
+    // fileDialogs: the questions of the message files.
+    ComposerPanel(UiContext &context, FileDialogs &fileDialogs, QWidget *parent = nullptr);
 
     JDropDownButton *messageButton() const { return m_messageButton; }
     // The text as the box holds it, line breaks as LF.
@@ -63,6 +65,7 @@ private:
     void Label2Click();
 
     UiContext &m_context;
+    FileDialogs &m_fileDialogs;
     MessageFile m_messageFile;
     MessageMemo *m_memo = nullptr;
     QLabel *m_symbols = nullptr;

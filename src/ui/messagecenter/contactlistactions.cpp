@@ -1,23 +1,16 @@
 #include "contactlistactions.h"
 
-#include "addressbook/addressbookeditor.h"
-#include "addressbook/contacttreemodel.h"
 #include "ui/messagecenter/contacttreeview.h"
 #include "ui/widgets/jdropdownbutton.h"
 
 #include <QAction>
 #include <QMenu>
 
-ContactListActions::ContactListActions(UiContext &context, ContactTreeModel &model,
-                                       ContactTreeView &tree, AddressBookEditor &editor,
-                                       QWidget *page)
-    : QObject(page), m_tree(tree), m_page(page),
-      m_presets(context.session, context.settings, context.feedback, model),
-      m_transfer(context.session, context.feedback, model, editor)
+ContactListActions::ContactListActions(RecipientPresets &presets, ContactListTransfer &transfer,
+                                       ContactTreeView &tree, QWidget *page)
+    : QObject(page), m_tree(tree), m_page(page), m_presets(presets), m_transfer(transfer)
 {
     setObjectName(QStringLiteral("ContactListActions"));
-    m_presets.setDialogs(context.presetDialogs);
-    m_transfer.setDialogs(context.contactFileDialogs);
 
     m_load = makeAction(QStringLiteral("Load"), tr("Load..."));
     m_save = makeAction(QStringLiteral("Save"), tr("Save"));
@@ -44,6 +37,12 @@ ContactListActions::ContactListActions(UiContext &context, ContactTreeModel &mod
     fileAction(QStringLiteral("ImportVCard"), tr("Import contact list vCard"), Format::VCard, true);
     fileAction(QStringLiteral("ExportVCard"), tr("Export contact list vCard"), Format::VCard,
                false);
+}
+
+ContactListActions::~ContactListActions()
+{
+    // The presets outlive the page whose conversation they showed.
+    m_presets.setShowConversation({});
 }
 
 QAction *ContactListActions::makeAction(const QString &name, const QString &caption)

@@ -7,13 +7,10 @@
 #include "addressbook/contactlistfile.h"
 #include "addressbook/contactlisttransfer.h"
 #include "addressbook/recipientpresets.h"
-#include "ui/uicontext.h"
 
 #include <QList>
 #include <QObject>
 
-class AddressBookEditor;
-class ContactTreeModel;
 class ContactTreeView;
 class JDropDownButton;
 class QAction;
@@ -25,9 +22,11 @@ class ContactListActions : public QObject
     Q_OBJECT
 
 public:
-    // page: whose window owns the busy window, the dialogs and the boxes.
-    ContactListActions(UiContext &context, ContactTreeModel &model, ContactTreeView &tree,
-                       AddressBookEditor &editor, QWidget *page);
+    // page: whose window owns the busy window, the dialogs and the boxes. The flows
+    // are the wiring's.
+    ContactListActions(RecipientPresets &presets, ContactListTransfer &transfer,
+                       ContactTreeView &tree, QWidget *page);
+    ~ContactListActions() override;
 
     // Binds the Presets button (whose click loads), its menu (Load1, Save1), the Add
     // menu (Importcontactlist1, Export1, ImportContactListCSV1, ExportContactListCSV1,
@@ -57,8 +56,8 @@ private:
 
     ContactTreeView &m_tree;
     QWidget *m_page;
-    RecipientPresets m_presets;
-    ContactListTransfer m_transfer;
+    RecipientPresets &m_presets;
+    ContactListTransfer &m_transfer;
     QAction *m_load;
     QAction *m_save;
     // Import and export of XML, CSV and vCard.

@@ -2,10 +2,10 @@
 
 #include "addressbook/contacttreemodel.h"
 #include "ui/messagecenter/bevelpanel.h"
+#include "ui/messagecenter/contactshintwindow.h"
 #include "ui/messagecenter/contacttreeview.h"
 #include "ui/messagecenter/messagecenterresources.h"
 #include "ui/messagecenter/panelparts.h"
-#include "ui/widgets/contactshintwindow.h"
 #include "ui/widgets/hintinfo.h"
 #include "ui/widgets/infohintwindow.h"
 #include "ui/widgets/jdropdownbutton.h"

@@ -7,6 +7,7 @@
 #include "messaging/linkdetection.h"
 #include "messaging/messagehistory.h"
 #include "messaging/replysync.h"
+#include "messaging/sendflow.h"
 #include "settings/oviksettings.h"
 #include "ui/messagecenter/addressbookediting.h"
 #include "ui/messagecenter/bevelpanel.h"
@@ -30,10 +31,9 @@
 
 using namespace PanelParts;
 
-TFrameMessageCenter::TFrameMessageCenter(UiContext &context, QWidget *parent)
-    : TFrameCustomPage(parent), m_context(context), m_model(context.contactTree),
-      m_sendFlow(context.session, context.settings, context.channel, context.feedback,
-                 context.history),
+TFrameMessageCenter::TFrameMessageCenter(UiContext &context, MessageCenterFlows &flows,
+                                         QWidget *parent)
+    : TFrameCustomPage(parent), m_context(context), m_flows(flows), m_model(flows.contactTree),
       m_document(context.webUrl)
 {
     MessageCenterResources::ensureLoaded();
@@ -46,14 +46,14 @@ TFrameMessageCenter::TFrameMessageCenter(UiContext &context, QWidget *parent)
 
     buildLayout();
     m_menus = std::make_unique<MessageCenterMenus>(this);
-    m_editing = new AddressBookEditing(context, m_model, *m_contacts->tree(), this);
+    m_editing = new AddressBookEditing(m_model, flows.editor, *m_contacts->tree(), this);
     m_contactLists =
-        new ContactListActions(context, m_model, *m_contacts->tree(), m_editing->editor(), this);
+        new ContactListActions(flows.presets, flows.transfer, *m_contacts->tree(), this);
     m_contactLists->setShowConversation(
         [this](ContactData &contact) { ShowConversation(contact); });
     bindMenus();
 
-    m_sendFlow.setHost(this);
+    m_flows.send.setHost(this);
     connect(&m_model, &ContactTreeModel::replyFlagged, this, &TFrameMessageCenter::ReplyFlagged);
     connect(&m_model, &ContactTreeModel::unreadCleared, this, [this] { setUnreadPending(false); });
     connect(&m_model, &ContactTreeModel::soundRequested, this,
@@ -79,8 +79,9 @@ TFrameMessageCenter::TFrameMessageCenter(UiContext &context, QWidget *parent)
 TFrameMessageCenter::~TFrameMessageCenter()
 {
     // The history and the model outlive the page; without the page no reply is
-    // flagged on the tree.
+    // flagged on the tree, and no flow reaches the page.
     disconnect(m_replyFlags);
+    m_flows.send.setHost(nullptr);
 }
 
 // --- layout -----------------------------------------------------------------------
@@ -102,7 +103,7 @@ void TFrameMessageCenter::buildLayout()
     m_conversation = new TRichEditURL(m_document, history);
     m_conversation->setObjectName(QStringLiteral("RichEditURL"));
     historyLayout->addWidget(m_conversation);
-    m_composer = new ComposerPanel(m_context, this);
+    m_composer = new ComposerPanel(m_context, m_flows.fileDialogs, this);
     leftSplit->addWidget(history);
     leftSplit->addWidget(m_composer);
     leftSplit->setStretchFactor(0, 1);
@@ -154,7 +155,7 @@ void TFrameMessageCenter::SetUpPage()
     UpdateAccountLabels();
     // While the page exists, every reply newly filed is flagged on the tree.
     disconnect(m_replyFlags);
-    m_replyFlags = connect(&m_context.history, &MessageHistory::replyFiled, &m_model,
+    m_replyFlags = connect(&m_flows.history, &MessageHistory::replyFiled, &m_model,
                            &ContactTreeModel::FlagNewReplyById);
     RefreshAfterSignIn();
 }
@@ -259,8 +260,8 @@ void TFrameMessageCenter::JButtonRefreshClick()
 {
     if (m_refreshReplies)
         m_refreshReplies();
-    else if (m_context.replySync)
-        m_context.replySync->Refresh(window());
+    else if (m_flows.replySync)
+        m_flows.replySync->Refresh(window());
 }
 
 void TFrameMessageCenter::SetPlusAccount(bool plus)
@@ -278,7 +279,7 @@ bool TFrameMessageCenter::adjustHint(HintInfo *info)
 
 void TFrameMessageCenter::ShowConversation(ContactData &contact)
 {
-    m_conversation->showConversation(contact, m_context.clock.now());
+    m_conversation->showConversation(contact, m_flows.clock.now());
 }
 
 void TFrameMessageCenter::RichEditURLClick(const QUrl &url)
@@ -311,5 +312,5 @@ void TFrameMessageCenter::ButtonSendClick()
     const QString text = m_composer->messageText();
     if (text.isEmpty())
         return;
-    m_sendFlow.Send(window(), m_model.recipientIds(), text);
+    m_flows.send.Send(window(), m_model.recipientIds(), text);
 }

@@ -9,7 +9,7 @@
 
 #include "messaging/conversationdocument.h"
 #include "messaging/messaginghost.h"
-#include "messaging/sendflow.h"
+#include "ui/messagecenter/messagecenterflows.h"
 #include "ui/uicontext.h"
 #include "ui/widgets/tframecustompage.h"
 
@@ -31,7 +31,9 @@ class TFrameMessageCenter : public TFrameCustomPage, public MessagingHost
     Q_OBJECT
 
 public:
-    explicit TFrameMessageCenter(UiContext &context, QWidget *parent = nullptr);
+    // Hosts the messaging flows and shows the conversations of the presets while it
+    // exists; the flows are the wiring's and outlive the page.
+    TFrameMessageCenter(UiContext &context, MessageCenterFlows &flows, QWidget *parent = nullptr);
     ~TFrameMessageCenter() override;
 
     // Once, right after the page is made: the hint of the information picture, the
@@ -101,9 +103,9 @@ private:
     QModelIndex selectedNode() const;
 
     UiContext &m_context;
+    MessageCenterFlows &m_flows;
     ContactTreeModel &m_model;
     std::function<void()> m_refreshReplies;
-    SendFlow m_sendFlow;
     ConversationDocument m_document;
     bool m_unreadPending = false;
     // History -> tree: new replies flagged while the page exists.

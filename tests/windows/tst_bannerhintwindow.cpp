@@ -1,4 +1,4 @@
-#include "ui/widgets/bannerhintwindow.h"
+#include "ui/bannerhintwindow.h"
 
 #include <QApplication>
 #include <QTest>

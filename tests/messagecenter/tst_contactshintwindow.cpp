@@ -1,6 +1,6 @@
 #include "core/contactdata.h"
 #include "core/countrydata.h"
-#include "ui/widgets/contactshintwindow.h"
+#include "ui/messagecenter/contactshintwindow.h"
 
 #include <QApplication>
 #include <QTest>
