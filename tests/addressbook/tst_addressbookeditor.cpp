@@ -52,7 +52,7 @@ public:
 //     Work            group 11
 //       Dora          id 5
 //       Finn          id 6
-class TestAddressBookEditing : public QObject
+class TestAddressBookEditor : public QObject
 {
     Q_OBJECT
 private slots:
@@ -90,7 +90,7 @@ private:
     std::unique_ptr<AddressBookEditor> m_editor;
 };
 
-void TestAddressBookEditing::init()
+void TestAddressBookEditor::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -119,7 +119,7 @@ void TestAddressBookEditing::init()
     m_editor = std::make_unique<AddressBookEditor>(*m_session, *m_channel, m_feedback, *m_model);
 }
 
-void TestAddressBookEditing::cleanup()
+void TestAddressBookEditor::cleanup()
 {
     m_editor.reset();
     m_tester.reset();
@@ -130,12 +130,12 @@ void TestAddressBookEditing::cleanup()
     m_dir.reset();
 }
 
-QModelIndex TestAddressBookEditing::node(const QString &path) const
+QModelIndex TestAddressBookEditor::node(const QString &path) const
 {
     return NodeAt(m_model.get(), path);
 }
 
-QModelIndexList TestAddressBookEditing::nodes(const QStringList &paths) const
+QModelIndexList TestAddressBookEditor::nodes(const QStringList &paths) const
 {
     QModelIndexList found;
     for (const QString &path : paths)
@@ -143,14 +143,14 @@ QModelIndexList TestAddressBookEditing::nodes(const QStringList &paths) const
     return found;
 }
 
-QStringList TestAddressBookEditing::childLabels(const QString &path) const
+QStringList TestAddressBookEditor::childLabels(const QString &path) const
 {
     return ChildLabelsAt(m_model.get(), path);
 }
 
 // The visible items as "caption[children]"; a clickable item shows ">" and the id
 // of the group it moves into.
-QString TestAddressBookEditing::describe(const MoveMenu &menu, int number)
+QString TestAddressBookEditor::describe(const MoveMenu &menu, int number)
 {
     const MoveMenu::Item &item = menu.item(number);
     QString text = item.caption;
@@ -166,7 +166,7 @@ QString TestAddressBookEditing::describe(const MoveMenu &menu, int number)
     return text;
 }
 
-void TestAddressBookEditing::moveMenu_data()
+void TestAddressBookEditor::moveMenu_data()
 {
     QTest::addColumn<QStringList>("selection");
     QTest::addColumn<bool>("enabled");
@@ -214,7 +214,7 @@ void TestAddressBookEditing::moveMenu_data()
     QTest::newRow("nothing selected: disabled") << QStringList() << false << QString();
 }
 
-void TestAddressBookEditing::moveMenu()
+void TestAddressBookEditor::moveMenu()
 {
     QFETCH(QStringList, selection);
     QFETCH(bool, enabled);
@@ -227,7 +227,7 @@ void TestAddressBookEditing::moveMenu()
         QCOMPARE(describe(prepared, 0), menu);
 }
 
-void TestAddressBookEditing::moveMenuOfADeepTree()
+void TestAddressBookEditor::moveMenuOfADeepTree()
 {
     // Group trees come from the service: a deep one must not exhaust the stack.
     m_tester.reset();
@@ -250,7 +250,7 @@ void TestAddressBookEditing::moveMenuOfADeepTree()
     QCOMPARE(visibleChoices, depth - 1);
 }
 
-void TestAddressBookEditing::failureNotice_data()
+void TestAddressBookEditor::failureNotice_data()
 {
     QTest::addColumn<QStringList>("results");
     QTest::addColumn<QString>("notice");
@@ -271,14 +271,14 @@ void TestAddressBookEditing::failureNotice_data()
         << QStringList{QStringLiteral("E_PARAM"), sequence} << lost;
 }
 
-void TestAddressBookEditing::failureNotice()
+void TestAddressBookEditor::failureNotice()
 {
     QFETCH(QStringList, results);
     QFETCH(QString, notice);
     QCOMPARE(AddressBookEditor::failureNotice(results), notice);
 }
 
-void TestAddressBookEditing::trimmedGroupName_data()
+void TestAddressBookEditor::trimmedGroupName_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
@@ -293,14 +293,14 @@ void TestAddressBookEditing::trimmedGroupName_data()
     QTest::newRow("inside stays") << QStringLiteral(" a \t b ") << QStringLiteral("a \t b");
 }
 
-void TestAddressBookEditing::trimmedGroupName()
+void TestAddressBookEditor::trimmedGroupName()
 {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     QCOMPARE(AddressBookEditor::trimmedGroupName(typed), kept);
 }
 
-void TestAddressBookEditing::targetGroupOfAnAdd_data()
+void TestAddressBookEditor::targetGroupOfAnAdd_data()
 {
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("target");
@@ -313,7 +313,7 @@ void TestAddressBookEditing::targetGroupOfAnAdd_data()
     QTest::newRow("a contact at the top") << QStringLiteral("Root/Anna") << QStringLiteral("Root");
 }
 
-void TestAddressBookEditing::targetGroupOfAnAdd()
+void TestAddressBookEditor::targetGroupOfAnAdd()
 {
     QFETCH(QString, selected);
     QFETCH(QString, target);
@@ -322,7 +322,7 @@ void TestAddressBookEditing::targetGroupOfAnAdd()
     QCOMPARE(m_editor->CanEdit(from), !selected.isEmpty() && selected != QStringLiteral("Root"));
 }
 
-void TestAddressBookEditing::treeChangesInPlaceKeepPersistentNodes()
+void TestAddressBookEditor::treeChangesInPlaceKeepPersistentNodes()
 {
     const QPersistentModelIndex carl = node(QStringLiteral("Root/Friends/Carl"));
     const QPersistentModelIndex work = node(QStringLiteral("Root/Friends/Work"));
@@ -375,7 +375,7 @@ void TestAddressBookEditing::treeChangesInPlaceKeepPersistentNodes()
     QVERIFY(m_model->generation() != generation);
 }
 
-void TestAddressBookEditing::removedGroupTakesEverythingBelowItFromTheLists()
+void TestAddressBookEditor::removedGroupTakesEverythingBelowItFromTheLists()
 {
     RemoveGroups(*m_session, {10});
     QStringList groups;
@@ -401,7 +401,7 @@ void TestAddressBookEditing::removedGroupTakesEverythingBelowItFromTheLists()
     QVERIFY(!m_session->CountryList.isEmpty());
 }
 
-void TestAddressBookEditing::movedRecordsStayWhereTheyWentAfterARebuild()
+void TestAddressBookEditor::movedRecordsStayWhereTheyWentAfterARebuild()
 {
     ContactData *work = m_session->GroupList.find(QStringLiteral("11"));
     MoveRecord(*m_session, *work, 20);
@@ -417,7 +417,7 @@ void TestAddressBookEditing::movedRecordsStayWhereTheyWentAfterARebuild()
              QStringList({QStringLiteral("Carl"), QStringLiteral("Empty")}));
 }
 
-void TestAddressBookEditing::addedRecordsSurviveARebuild()
+void TestAddressBookEditor::addedRecordsSurviveARebuild()
 {
     auto *group = new ContactData(QStringLiteral("Clients"), 11);
     group->id = 40;
@@ -433,5 +433,5 @@ void TestAddressBookEditing::addedRecordsSurviveARebuild()
     QVERIFY(node(QStringLiteral("Root/Friends/Work/Clients/Bea")).isValid());
 }
 
-QTEST_GUILESS_MAIN(TestAddressBookEditing)
-#include "tst_addressbookediting.moc"
+QTEST_GUILESS_MAIN(TestAddressBookEditor)
+#include "tst_addressbookeditor.moc"

@@ -1,4 +1,4 @@
-#include "fakenotificationservice.h"
+#include "support/fakenotificationservice.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusError>

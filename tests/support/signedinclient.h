@@ -3,9 +3,8 @@
 // messaging flows need, for their integration tests. The user feedback and the
 // window side are recorders.
 
-#include "recordingmessaginghost.h"
-
 #include "protocol/resultcodes.h"
+#include "support/recordingmessaginghost.h"
 #include "support/sandboxfixture.h"
 #include "support/wiredclient.h"
 

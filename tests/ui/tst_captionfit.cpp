@@ -3,11 +3,10 @@
 // of the controls beside it. Once with the Tahoma the geometry was drawn for (Wine's,
 // where the system has none) and once with the Liberation Sans fallback.
 
-#include "windowsclient.h"
-
 #include "core/countrydata.h"
 #include "settings/proxysettings.h"
 #include "support/sandboxfixture.h"
+#include "support/windowsclient.h"
 #include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/dialogs/tformaddcontact.h"
 #include "ui/dialogs/tformchangepassword.h"

@@ -2,9 +2,8 @@
 // user list, the pages and their keys, focus, the welcome dialog and the password
 // store notice.
 
-#include "windowsclient.h"
-
 #include "protocol/messagetexts.h"
+#include "support/windowsclient.h"
 #include "ui/tformlogin.h"
 #include "ui/widgets/jbutton.h"
 #include "ui/widgets/ownerdrawnmenu.h"

@@ -2,11 +2,10 @@
 // look, the close rules with and without the notification area, the tray menu,
 // the timers, the page keys and the end of the desktop session.
 
-#include "windowsclient.h"
-
 #include "messaging/replyscheduler.h"
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
+#include "support/windowsclient.h"
 #include "ui/bannerarea.h"
 #include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/messagecenter/tframemessagecenter.h"

@@ -4,10 +4,9 @@
 // search was typed, or the user does not keep presets), and the eight import and
 // export items are there for a Plus account only.
 
-#include "windowsclient.h"
-
 #include "addressbook/contacttreemodel.h"
 #include "protocol/resultcodes.h"
+#include "support/windowsclient.h"
 #include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/tformmain.h"
 

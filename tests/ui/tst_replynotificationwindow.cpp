@@ -3,14 +3,13 @@
 // window is hidden give one notification per contact, and activating one brings
 // the window up on the message center with the contact selected.
 
-#include "../desktop/fakenotificationservice.h"
-#include "windowsclient.h"
-
 #include "addressbook/addressbooklookup.h"
 #include "addressbook/contacttreemodel.h"
 #include "desktop/freedesktopnotifications.h"
 #include "desktop/replynotifier.h"
 #include "protocol/resultcodes.h"
+#include "support/fakenotificationservice.h"
+#include "support/windowsclient.h"
 #include "ui/messagecenter/contactspanel.h"
 #include "ui/messagecenter/contacttreeview.h"
 #include "ui/messagecenter/tframemessagecenter.h"

@@ -2,8 +2,7 @@
 // as a tab list of page tabs, the gradient buttons as push buttons named by their captions,
 // the fields named by their labels, and the pages reachable without the mouse.
 
-#include "windowsclient.h"
-
+#include "support/windowsclient.h"
 #include "ui/tformlogin.h"
 #include "ui/tformmain.h"
 #include "ui/widgets/jbutton.h"

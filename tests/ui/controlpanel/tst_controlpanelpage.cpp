@@ -4,12 +4,11 @@
 // when they changed, and the buttons reach the desktop, the dialogs and the update
 // check.
 
-#include "controlpanelclient.h"
-
 #include "core/buildconfig.h"
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
 #include "signin/accountoptions.h"
+#include "support/controlpanelclient.h"
 #include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/controlpanel/updown.h"
 #include "ui/widgets/jbutton.h"

@@ -2,10 +2,9 @@
 // page sends what changed, and a new sign-in as another user shows that user's
 // options and arms the reply timer with that user's interval.
 
-#include "controlpanelclient.h"
-
 #include "messaging/replyscheduler.h"
 #include "protocol/resultcodes.h"
+#include "support/controlpanelclient.h"
 #include "ui/controlpanel/tframecontrolpanel.h"
 #include "ui/signinhost.h"
 #include "ui/tformlogin.h"

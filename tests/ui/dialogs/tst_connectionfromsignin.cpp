@@ -3,9 +3,8 @@
 // real tinyproxy with basic authentication) to a real ovik-sandbox. The proxy
 // password then lives in the password store, never in the settings file.
 
-#include "modaldriver.h"
-
 #include "protocol/messagetexts.h"
+#include "support/modaldriver.h"
 #include "support/tinyproxyfixture.h"
 #include "support/wiredclient.h"
 #include "ui/dialogs/programdialogs.h"

@@ -1,11 +1,10 @@
 // The contact dialog offscreen: when OK may be pressed, what the phone field takes,
 // what the dialog hands back, the default country, the country menu and its keys.
 
-#include "modaldriver.h"
-
 #include "core/contactdata.h"
 #include "core/countrydata.h"
 #include "core/session.h"
+#include "support/modaldriver.h"
 #include "ui/dialogs/tformaddcontact.h"
 #include "ui/widgets/jbutton.h"
 #include "ui/widgets/menutypeahead.h"

@@ -2,8 +2,7 @@
 // the same (exactly), says "Passwords do not match!" otherwise and stays open, and
 // hands back the passwords as typed.
 
-#include "modaldriver.h"
-
+#include "support/modaldriver.h"
 #include "support/recordinguserfeedback.h"
 #include "ui/dialogs/tformchangepassword.h"
 #include "ui/widgets/jbutton.h"

@@ -1,8 +1,7 @@
 // The group dialog offscreen: OK only with a name, the name handed back exactly as
 // typed, an empty text for a cancelled dialog, and a dialog gone after every use.
 
-#include "modaldriver.h"
-
+#include "support/modaldriver.h"
 #include "ui/dialogs/tformgroup.h"
 #include "ui/widgets/jbutton.h"
 

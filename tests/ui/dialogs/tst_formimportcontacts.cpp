@@ -3,13 +3,12 @@
 // its international prefix chooses its country, and a number not valid for the chosen
 // country gets the red note while OK stays possible. Also the busy window's Cancel.
 
-#include "modaldriver.h"
-
 #include "addressbook/answerreaders.h"
 #include "addressbook/contactimportpreview.h"
 #include "core/contactdata.h"
 #include "core/countrydata.h"
 #include "core/session.h"
+#include "support/modaldriver.h"
 #include "ui/dialogs/tformaddcontact.h"
 #include "ui/dialogs/tformimportcontacts.h"
 #include "ui/widgets/jbutton.h"

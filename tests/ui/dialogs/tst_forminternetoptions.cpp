@@ -1,9 +1,8 @@
 // The connection dialog offscreen: which fields the two boxes enable, OK storing
 // every control as it stands, Cancel storing nothing.
 
-#include "modaldriver.h"
-
 #include "settings/proxysettings.h"
+#include "support/modaldriver.h"
 #include "ui/dialogs/tforminternetoptions.h"
 #include "ui/widgets/jbutton.h"
 

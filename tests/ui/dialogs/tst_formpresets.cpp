@@ -3,8 +3,7 @@
 // deletions kept only by OK, a double click loading, the list's colours; and the
 // save dialog's OK needing a name that is more than blanks.
 
-#include "modaldriver.h"
-
+#include "support/modaldriver.h"
 #include "support/recordinguserfeedback.h"
 #include "ui/dialogs/tformpresets.h"
 #include "ui/dialogs/tformsavepresets.h"

@@ -2,9 +2,8 @@
 // of the main window (asked for when first needed) and reused, the group and
 // password dialogs over the main window, the connection dialog over its opener.
 
-#include "modaldriver.h"
-
 #include "signin/passwordchangeflow.h"
+#include "support/modaldriver.h"
 #include "support/wiredclient.h"
 #include "ui/dialogs/programdialogs.h"
 #include "ui/dialogs/tformaddcontact.h"

@@ -7,12 +7,11 @@
 // user put them, also after a search), and one notice and one re-sign-in for a lost
 // session during any of them.
 
-#include "messagecenterclient.h"
-
 #include "addressbook/contacttreemodel.h"
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
 #include "signin/signinwindowhost.h"
+#include "support/messagecenterclient.h"
 #include "support/scriptedaddressbookdialogs.h"
 #include "ui/messagecenter/addressbookediting.h"
 #include "ui/messagecenter/contacttreeview.h"

@@ -14,12 +14,11 @@
 // the busy window's Cancel stops after the contact in flight; the target group opens
 // with the new contacts selected and one notice says what happened.
 
-#include "messagecenterclient.h"
-
 #include "addressbook/contacttreemodel.h"
 #include "addressbook/vcardfile.h"
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
+#include "support/messagecenterclient.h"
 #include "support/scriptedaddressbookdialogs.h"
 #include "support/scriptedcontactfiledialogs.h"
 #include "ui/messagecenter/contactlistactions.h"

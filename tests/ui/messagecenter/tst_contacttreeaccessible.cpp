@@ -2,10 +2,9 @@
 // with their labels, the tick image as checked, unchecked or (groups) partly checked, an
 // unread reply in the description, and the keyboard's and the reader's way to tick.
 
-#include "messagecenterclient.h"
-
 #include "addressbook/contacttreemodel.h"
 #include "core/replydata.h"
+#include "support/messagecenterclient.h"
 #include "ui/messagecenter/contacttreeview.h"
 #include "ui/messagecenter/tframemessagecenter.h"
 #include "ui/messagecenter/trichediturl.h"

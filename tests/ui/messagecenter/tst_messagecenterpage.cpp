@@ -4,11 +4,10 @@
 // conversation view's escaping and links, unread replies, message files and the
 // account page address. The channel points at a closed port: a send fails at once.
 
-#include "messagecenterclient.h"
-
 #include "addressbook/contacttreemodel.h"
 #include "core/contactdata.h"
 #include "protocol/messagetexts.h"
+#include "support/messagecenterclient.h"
 #include "ui/messagecenter/bevelpanel.h"
 #include "ui/messagecenter/composerpanel.h"
 #include "ui/messagecenter/contacttreeview.h"

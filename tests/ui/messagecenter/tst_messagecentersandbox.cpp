@@ -4,11 +4,10 @@
 // by Refresh marks its contact and reaches the conversation on screen, and texts
 // from the service are shown as text.
 
-#include "messagecenterclient.h"
-
 #include "addressbook/contacttreemodel.h"
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
+#include "support/messagecenterclient.h"
 #include "ui/messagecenter/contacttreeview.h"
 #include "ui/messagecenter/messagememo.h"
 #include "ui/messagecenter/tframemessagecenter.h"
