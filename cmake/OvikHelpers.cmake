@@ -19,45 +19,57 @@ function(ovik_add_library area)
     endif()
 endfunction()
 
-# ovik_add_test(<area> <name> [OFFSCREEN] [MOVING] SOURCES ... LIBS ... LABELS ... TIMEOUT s)
-# One Qt Test executable tst_<name> registered with CTest as <area>.<name>; OFFSCREEN
-# runs it on Qt's offscreen platform, whatever display the caller has. MOVING: in a
-# sanitized build with the test hooks it runs a second time as <area>.<name>.moving
-# (label "moving"), with the address book read again inside every wait
-# (OVIK_MOVE_WORLD=1, see tests/support/worldmover.h).
+# ovik_add_test(<area> <name> [OFFSCREEN] [MOVING] SOURCES ... LIBS ... LABELS ... TIMEOUT s
+#               [RESOURCE_LOCK name] [RUN part ARGS ... ENVIRONMENT ...])
+# One Qt Test executable tst_<name> registered with CTest as <area>.<name> (a "/" of the
+# area, as in ui/widgets, becomes a "."); OFFSCREEN runs it on Qt's offscreen platform,
+# whatever display the caller has. MOVING: in a sanitized build with the test hooks it
+# runs a second time as <area>.<name>.moving (label "moving"), with the address book
+# read again inside every wait (OVIK_MOVE_WORLD=1, see tests/support/worldmover.h).
+# RUN: a long test cut in parts that CTest runs side by side. Each call registers the
+# part <area>.<name>.<part> (and its .moving twin), which starts the executable with the
+# given command-line ARGS (test functions) and ENVIRONMENT; the first call builds it.
 function(ovik_add_test area name)
-    cmake_parse_arguments(ARG "OFFSCREEN;MOVING" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+    cmake_parse_arguments(ARG "OFFSCREEN;MOVING" "TIMEOUT;RUN"
+        "SOURCES;LIBS;LABELS;RESOURCE_LOCK;ARGS;ENVIRONMENT" ${ARGN})
     set(target tst_${name})
     if(NOT ARG_SOURCES)
         set(ARG_SOURCES tst_${name}.cpp)
     endif()
-    add_executable(${target} ${ARG_SOURCES})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Test Ovik::warnings)
-    target_compile_definitions(${target} PRIVATE
-        OVIK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-    add_test(NAME ${area}.${name} COMMAND ${target})
+    if(NOT TARGET ${target})
+        add_executable(${target} ${ARG_SOURCES})
+        target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Test Ovik::warnings)
+        target_compile_definitions(${target} PRIVATE
+            OVIK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    endif()
+    string(REPLACE "/" "." test ${area}.${name})
+    if(ARG_RUN)
+        string(APPEND test .${ARG_RUN})
+    endif()
+    add_test(NAME ${test} COMMAND ${target} ${ARG_ARGS})
     if(NOT ARG_LABELS)
         set(ARG_LABELS unit)
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
-    set_tests_properties(${area}.${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+    set(environment ${ARG_ENVIRONMENT})
     if(ARG_OFFSCREEN)
-        set_tests_properties(${area}.${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+        list(APPEND environment QT_QPA_PLATFORM=offscreen)
+    endif()
+    set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+    if(environment)
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
     endif()
     # Tests that take the same resource (a well-known name on the shared session bus)
     # never run at the same time.
     if(ARG_RESOURCE_LOCK)
-        set_tests_properties(${area}.${name} PROPERTIES RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+        set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
     endif()
     if(ARG_MOVING AND OVIK_SANITIZE AND OVIK_TEST_HOOKS)
-        set(moving ${area}.${name}.moving)
-        add_test(NAME ${moving} COMMAND ${target})
-        set(environment OVIK_MOVE_WORLD=1)
-        if(ARG_OFFSCREEN)
-            list(APPEND environment QT_QPA_PLATFORM=offscreen)
-        endif()
+        set(moving ${test}.moving)
+        add_test(NAME ${moving} COMMAND ${target} ${ARG_ARGS})
+        list(PREPEND environment OVIK_MOVE_WORLD=1)
         set_tests_properties(${moving} PROPERTIES LABELS "moving" TIMEOUT ${ARG_TIMEOUT}
             ENVIRONMENT "${environment}")
         if(ARG_RESOURCE_LOCK)

@@ -2,6 +2,7 @@
 #include "addressbook/answerreaders.h"
 #include "addressbook/contacttreemodel.h"
 #include "settings/oviksettings.h"
+#include "support/sampleaddressbook.h"
 #include "support/treepath.h"
 
 #include <QAbstractItemModelTester>
@@ -15,21 +16,7 @@
 #include <memory>
 #include <tuple>
 
-// The address book of every test:
-//
-// Root
-//   "" 98765 (Norway)      id 6
-//   Archive                group 8, empty
-//   Family                 group 20
-//     Eve                  id 7
-//     anneli               id 8
-//     Cousins              group 21
-//       Zed                id 9
-//   Friends                group 10
-//     Anna, ANNA, Bob      ids 1, 2, 3
-//     Empty                group 12
-//     Work                 group 11
-//       carl, Dora         ids 4, 5
+// The address book of every test is the sample one (support/sampleaddressbook.h).
 class TestContactTreeModel : public QObject
 {
     Q_OBJECT
@@ -95,20 +82,7 @@ void TestContactTreeModel::init()
     m_settings->SelectUser(QStringLiteral("alice"));
     m_session = std::make_unique<Session>();
     m_session->codePage = CodePage(1252);
-    ReadCountries(*m_session, {QStringLiteral("47\tNO\tNorway\t47"),
-                               QStringLiteral("1\tUS\tUnited States\t1")});
-    ReadGroups(*m_session, {QStringLiteral("10\t0\tFriends"), QStringLiteral("11\t10\tWork"),
-                            QStringLiteral("12\t10\tEmpty"), QStringLiteral("20\t0\tFamily"),
-                            QStringLiteral("21\t20\tCousins"), QStringLiteral("8\t0\tArchive")});
-    ReadContacts(
-        *m_session,
-        {QStringLiteral("1\t10\t\tAnna\t4712345\t47\t0"),
-         QStringLiteral("2\t10\t\tANNA\t5550147\t47\t0"),
-         QStringLiteral("3\t10\t\tBob\t12345678\t1\t0"),
-         QStringLiteral("4\t11\t\tcarl\t4799\t47\t0"), QStringLiteral("5\t11\t\tDora\t111\t1\t0"),
-         QStringLiteral("6\t0\t\t\t98765\t47\t0"), QStringLiteral("7\t20\t\tEve\t222\t1\t0"),
-         QStringLiteral("8\t20\t\tanneli\t333\t1\t0"), QStringLiteral("9\t21\t\tZed\t444\t1\t0")},
-        {});
+    ReadSampleAddressBook(*m_session);
 
     m_model = std::make_unique<ContactTreeModel>(*m_session, *m_settings,
                                                  QCollator(QLocale(QLocale::English)));

@@ -2,10 +2,9 @@
 // the downloads of the sandbox's banner images and what is shown, the built-in banner
 // whenever there is nothing else, the hint, and the click.
 
-#include "recordingbannerdisplay.h"
-
 #include "banners/bannerrotation.h"
 #include "protocol/resultcodes.h"
+#include "support/recordingbannerdisplay.h"
 #include "support/wiredclient.h"
 
 #include <QFile>

@@ -3,11 +3,10 @@
 // disposal rules, the loop back to the initial picture, the frame intervals, and loads
 // that fail.
 
-#include "ppmfile.h"
-
 #include "banners/bannerrotation.h"
 #include "banners/gifanimation.h"
 #include "support/gifbuilder.h"
+#include "support/ppmfile.h"
 
 #include <QFile>
 #include <QTest>

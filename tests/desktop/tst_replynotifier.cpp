@@ -3,14 +3,13 @@
 // main window is active, nothing failing without a service, and the contact brought
 // up when a notification is activated.
 
-#include "fakenotificationservice.h"
-
 #include "addressbook/answerreaders.h"
 #include "core/buildconfig.h"
 #include "desktop/freedesktopnotifications.h"
 #include "desktop/replynotificationhost.h"
 #include "desktop/replynotifier.h"
 #include "messaging/messagehistory.h"
+#include "support/fakenotificationservice.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -10,14 +10,14 @@
 
 #include "addressbook/addressbookeditor.h"
 #include "banners/bannerrotation.h"
-#include "banners/recordingbannerdisplay.h"
-#include "messagecenter/messagecenterclient.h"
-#include "messaging/recordingmessaginghost.h"
 #include "messaging/sendflow.h"
 #include "protocol/messagetexts.h"
 #include "protocol/resultcodes.h"
 #include "signin/accountoptions.h"
 #include "signin/passwordchangeflow.h"
+#include "support/messagecenterclient.h"
+#include "support/recordingbannerdisplay.h"
+#include "support/recordingmessaginghost.h"
 #include "support/scriptedaddressbookdialogs.h"
 #include "support/treepath.h"
 #include "support/wiredclient.h"
@@ -76,6 +76,34 @@ const QStringList familyRows = {
     QStringLiteral("move_group (move group)"),
     QStringLiteral("edit_user (change password)"),
 };
+
+// The family of a row's command, by the action that sends it. CTest runs each family
+// as a part of its own, side by side (tests/faults/CMakeLists.txt): OVIK_FAULT_FAMILY
+// names the family of the run and OVIK_FAULT_FAMILIES every family that has a run, so
+// that a row whose family has none fails rather than being left out. Without them
+// every row runs.
+QString familyOf(const QString &action)
+{
+    static const QMap<QString, QString> families = {
+        {QStringLiteral("check updates"), QStringLiteral("updates")},
+        {QStringLiteral("sign in"), QStringLiteral("signin")},
+        {QStringLiteral("account options"), QStringLiteral("account")},
+        {QStringLiteral("save account options"), QStringLiteral("account")},
+        {QStringLiteral("change password"), QStringLiteral("account")},
+        {QStringLiteral("banner"), QStringLiteral("banner")},
+        {QStringLiteral("send"), QStringLiteral("send")},
+        {QStringLiteral("replies"), QStringLiteral("replies")},
+        {QStringLiteral("add contact"), QStringLiteral("contacts")},
+        {QStringLiteral("edit contact"), QStringLiteral("contacts")},
+        {QStringLiteral("delete contact"), QStringLiteral("contacts")},
+        {QStringLiteral("move contact"), QStringLiteral("contacts")},
+        {QStringLiteral("add group"), QStringLiteral("groups")},
+        {QStringLiteral("edit group"), QStringLiteral("groups")},
+        {QStringLiteral("delete group"), QStringLiteral("groups")},
+        {QStringLiteral("move group"), QStringLiteral("groups")},
+    };
+    return families.value(action);
+}
 
 // What the user meets after one failed command.
 struct Reaction {
@@ -364,7 +392,19 @@ void TestFaultMatrix::everyCommandSurvivesEveryFault_data()
         {"edit_user", "change password", Senders::noticeAndSignIn(connection),
          Senders::noticeAndSignIn(lost)},
     };
+    const QString onlyFamily = qEnvironmentVariable("OVIK_FAULT_FAMILY");
+    const QStringList familiesRun =
+        qEnvironmentVariable("OVIK_FAULT_FAMILIES").split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const Row &row : rows) {
+        if (!onlyFamily.isEmpty()) {
+            const QString rowFamily = familyOf(QLatin1String(row.action));
+            QVERIFY2(familiesRun.contains(rowFamily),
+                     qPrintable(QStringLiteral("no run for the family \"%1\" of %2 (%3)")
+                                    .arg(rowFamily, QLatin1String(row.command),
+                                         QLatin1String(row.action))));
+            if (rowFamily != onlyFamily)
+                continue;
+        }
         const bool family = familyRows.contains(
             QStringLiteral("%1 (%2)").arg(QLatin1String(row.command), QLatin1String(row.action)));
         for (const auto &[fault, faultName] : faults) {

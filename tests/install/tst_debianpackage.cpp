@@ -2,7 +2,7 @@
 // dependencies cover what Qt loads by name, which holds the program and not the sandbox,
 // which lintian passes and whose program runs once unpacked.
 
-#include "toolrun.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QTemporaryDir>

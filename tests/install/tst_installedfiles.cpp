@@ -2,7 +2,7 @@
 // entry and AppStream metadata that the desktop's own validators accept, icons of the
 // sizes their folders promise, and a program that runs from where it was installed.
 
-#include "toolrun.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QDirIterator>

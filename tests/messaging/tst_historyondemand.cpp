@@ -4,14 +4,13 @@
 // once per way of loading, on clients with the same history files and the same
 // service answers, and compares what can be seen.
 
-#include "recordingmessaginghost.h"
-
 #include "core/contactdata.h"
 #include "messaging/conversationdocument.h"
 #include "messaging/historyfile.h"
 #include "messaging/messagehistory.h"
 #include "messaging/replysync.h"
 #include "messaging/sendflow.h"
+#include "support/recordingmessaginghost.h"
 #include "support/sandboxfixture.h"
 #include "support/wiredclient.h"
 

@@ -3,14 +3,13 @@
 // off synchronisation and the released session. Minutes are shortened through the
 // scheduler's options.
 
-#include "signedinclient.h"
-
 #include "messaging/replyscheduler.h"
 #include "messaging/replysync.h"
 #include "protocol/messagetexts.h"
 #include "signin/signinflow.h"
 #include "signin/signinwindowhost.h"
 #include "support/recordingsigninhost.h"
+#include "support/signedinclient.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,9 +1,8 @@
-#include "signedinclient.h"
-
 #include "messaging/historyfile.h"
 #include "messaging/replyanswer.h"
 #include "messaging/replysync.h"
 #include "protocol/messagetexts.h"
+#include "support/signedinclient.h"
 
 #include <QFile>
 #include <QTest>

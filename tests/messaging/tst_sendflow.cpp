@@ -1,10 +1,9 @@
-#include "signedinclient.h"
-
 #include "messaging/historyfile.h"
 #include "messaging/replysync.h"
 #include "messaging/sendflow.h"
 #include "protocol/messagetexts.h"
 #include "support/atnextwait.h"
+#include "support/signedinclient.h"
 #include "support/worldmover.h"
 
 #include <QDir>

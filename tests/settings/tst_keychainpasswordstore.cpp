@@ -1,6 +1,5 @@
-#include "keyringcheck.h"
-
 #include "settings/keychainpasswordstore.h"
+#include "support/keyringcheck.h"
 
 #include <QTest>
 

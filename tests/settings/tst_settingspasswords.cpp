@@ -1,7 +1,6 @@
-#include "keyringcheck.h"
-
 #include "settings/keychainpasswordstore.h"
 #include "settings/oviksettings.h"
+#include "support/keyringcheck.h"
 
 #include <QFile>
 #include <QStandardPaths>
