@@ -4,10 +4,9 @@
 // session token, a phone number or a message's text, in any form the program
 // sends them.
 
-#include "signedinclient.h"
-
 #include "core/logcategories.h"
 #include "messaging/sendflow.h"
+#include "support/signedinclient.h"
 
 #include <QLoggingCategory>
 #include <QMutex>
