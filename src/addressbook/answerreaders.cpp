@@ -2,6 +2,7 @@
 
 #include "addressbook/addressbooklookup.h"
 #include "core/backgroundwork.h"
+#include "core/sharedtextwriter.h"
 #include "protocol/answerfields.h"
 
 #include <QHash>
@@ -129,8 +130,9 @@ ParsedContacts parseContacts(const QStringList &lines, const CountryLookup &coun
     ParsedContacts contacts;
     contacts.entries.reserve(lines.size());
     contacts.lineOf.reserve(size_t(lines.size()));
+    // The names and phones go into blocks the records share.
+    SharedTextWriter texts;
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        // Only the key, the name and the phone become texts of their own.
         const FieldViews fields = SplitFieldViews(lines.at(n));
         if (fields.size() < 7)
             continue;
@@ -139,15 +141,15 @@ ParsedContacts parseContacts(const QStringList &lines, const CountryLookup &coun
         if (!id || !parentId)
             continue;
         // Field 3 is not used.
-        auto *contact = new ContactData(fields.at(3).toString(), *parentId);
+        auto *contact = new ContactData(texts.make(fields.at(3)), *parentId);
         contact->isGroup = false;
         contact->id = *id;
-        contact->phone = fields.at(4).toString();
+        contact->phone = texts.make(fields.at(4));
         contact->blocked = fields.at(6) == QLatin1String("1");
         contact->country = countries.find(fields.at(CountryField));
         if (loadHistory)
             loadHistory(*contact);
-        contacts.entries.append({fields.at(0).toString(), contact});
+        contacts.entries.append({ListKey(fields.at(0)), contact});
         contacts.lineOf.push_back(n);
     }
     return contacts;

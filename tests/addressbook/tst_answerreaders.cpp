@@ -403,7 +403,7 @@ void TestAnswerReaders::malformedAnswers()
         ReadContacts(*m_session, lines, {});
         QCOMPARE(keysOf(m_session->ContactList), keys);
         for (const auto &entry : m_session->ContactList)
-            QCOMPARE(entry.record->id, entry.key.toInt());
+            QCOMPARE(entry.record->id, entry.key.toString().toInt());
         break;
     }
 }
