@@ -4,11 +4,14 @@
 
 namespace {
 
-// Code units per block: a few thousand names and phones.
-constexpr qsizetype BlockUnits = 32 * 1024 - 64;
+// Code units per block: four or five names and phones, the block with its header a
+// small allocation. Kept small on purpose: a text that grows (a copy with something
+// appended, say) is made anew by QString with room for what lay before it in the
+// block, so the block's size bounds what such a copy wastes.
+constexpr qsizetype BlockUnits = 116;
 // A text longer than this gets a block of its own, so that no block is left mostly
 // empty behind it.
-constexpr qsizetype LongText = 1024;
+constexpr qsizetype LongText = 60;
 
 } // namespace
 

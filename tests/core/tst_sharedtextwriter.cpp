@@ -12,6 +12,7 @@ private slots:
     void textsAreTheGivenOnes();
     void textsOutliveTheWriterAndEachOther();
     void aChangedTextLeavesTheOthers();
+    void aGrownCopyStaysSmall();
 };
 
 void TestSharedTextWriter::textsAreTheGivenOnes_data()
@@ -75,6 +76,19 @@ void TestSharedTextWriter::aChangedTextLeavesTheOthers()
     third.prepend(QStringLiteral("a "));
     QCOMPARE(third, QStringLiteral("a third grown"));
     QCOMPARE(second, QStringLiteral("second"));
+}
+
+// A copy that grows is made anew with room for what lay before the text in its
+// block: blocks are small, so that room is too.
+void TestSharedTextWriter::aGrownCopyStaysSmall()
+{
+    SharedTextWriter writer;
+    QString last;
+    for (int i = 0; i < 100; ++i)
+        last = writer.make(u"Name Surname");
+    const QString grown = last + QLatin1Char('\n');
+    QCOMPARE(grown, QStringLiteral("Name Surname\n"));
+    QVERIFY2(grown.capacity() < 160, qPrintable(QString::number(grown.capacity())));
 }
 
 QTEST_GUILESS_MAIN(TestSharedTextWriter)
