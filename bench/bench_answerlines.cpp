@@ -1,6 +1,8 @@
-// The raw "get_contacts" answer of a large address book made into lines, as the
-// command channel does on the user-interface thread before any reader sees it.
+// The raw "get_contacts" answer of a large address book made into lines: as the
+// command channel does before any reader sees it (AnswerLines: where each line
+// lies), and into a text per line (SplitAnswerLines, what the channel did before).
 
+#include "protocol/answerlines.h"
 #include "protocol/commandchannel.h"
 
 #include <QByteArray>
@@ -41,7 +43,27 @@ void BM_SplitAnswerLines(benchmark::State &state)
     state.counters["MiB"] = double(answer.size()) / (1024.0 * 1024.0);
 }
 
+void BM_AnswerLines(benchmark::State &state)
+{
+    const int contacts = int(state.range(0));
+    const QByteArray &answer = answerOf(contacts);
+    for (auto _ : state) {
+        const AnswerLines lines = AnswerLines::fromUtf8(answer);
+        if (lines.size() != contacts + 1)
+            std::abort();
+        benchmark::DoNotOptimize(lines.utf8At(0).data());
+    }
+    state.counters["MiB"] = double(answer.size()) / (1024.0 * 1024.0);
+}
+
 } // namespace
+
+BENCHMARK(BM_AnswerLines)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("contacts")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_SplitAnswerLines)
     ->Arg(10000)

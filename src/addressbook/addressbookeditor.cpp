@@ -54,7 +54,7 @@ QString askRemoveSeveral()
 const QString fallBackCountry = QStringLiteral("183");
 
 // The id a successful "add_contact" or "add_group" hands back on its first line.
-std::optional<qint32> newIdOf(const QStringList &lines)
+std::optional<qint32> newIdOf(const AnswerLines &lines)
 {
     const std::optional<qint32> id = lines.isEmpty() ? std::nullopt : ParseInt32(lines.first());
     return id && *id > 0 ? id : std::nullopt;

@@ -2,9 +2,12 @@
 
 #include "addressbook/addressbooklookup.h"
 #include "core/backgroundwork.h"
+#include "core/sharedtextwriter.h"
 #include "protocol/answerfields.h"
 
 #include <QHash>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <memory>
@@ -42,7 +45,7 @@ std::optional<BalanceData> parseBalance(const QString &line)
     return BalanceData{*smsLeft, *broadcastCount, *replyService};
 }
 
-Records<CountryData> parseCountries(const QStringList &lines)
+Records<CountryData> parseCountries(const AnswerLines &lines)
 {
     Records<CountryData> records;
     records.reserve(lines.size());
@@ -123,15 +126,23 @@ struct ParsedContacts {
 // Field 6 of a contact line: its country key.
 constexpr qsizetype CountryField = 5;
 
-ParsedContacts parseContacts(const QStringList &lines, const CountryLookup &countries,
+ParsedContacts parseContacts(const AnswerLines &lines, const CountryLookup &countries,
                              const HistoryLoader &loadHistory)
 {
     ParsedContacts contacts;
     contacts.entries.reserve(lines.size());
     contacts.lineOf.reserve(size_t(lines.size()));
+    // The names and phones go into blocks the records share; each line is decoded
+    // into one buffer used again for the next, and only the name and the phone
+    // become texts.
+    SharedTextWriter texts;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QVarLengthArray<QChar, 256> line;
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        // Only the key, the name and the phone become texts of their own.
-        const FieldViews fields = SplitFieldViews(lines.at(n));
+        const QByteArrayView bytes = lines.utf8At(n);
+        line.resize(decoder.requiredSpace(bytes.size()));
+        const QChar *const lineEnd = decoder.appendToBuffer(line.data(), bytes);
+        const FieldViews fields = SplitFieldViews(QStringView(line.data(), lineEnd));
         if (fields.size() < 7)
             continue;
         const std::optional<qint32> id = ParseInt32(fields.at(0));
@@ -139,15 +150,15 @@ ParsedContacts parseContacts(const QStringList &lines, const CountryLookup &coun
         if (!id || !parentId)
             continue;
         // Field 3 is not used.
-        auto *contact = new ContactData(fields.at(3).toString(), *parentId);
+        auto *contact = new ContactData(texts.make(fields.at(3)), *parentId);
         contact->isGroup = false;
         contact->id = *id;
-        contact->phone = fields.at(4).toString();
+        contact->phone = texts.make(fields.at(4));
         contact->blocked = fields.at(6) == QLatin1String("1");
         contact->country = countries.find(fields.at(CountryField));
         if (loadHistory)
             loadHistory(*contact);
-        contacts.entries.append({fields.at(0).toString(), contact});
+        contacts.entries.append({ListKey(fields.at(0)), contact});
         contacts.lineOf.push_back(n);
     }
     return contacts;
@@ -155,7 +166,7 @@ ParsedContacts parseContacts(const QStringList &lines, const CountryLookup &coun
 
 } // namespace
 
-bool ReadBalance(Session &session, const QStringList &lines)
+bool ReadBalance(Session &session, const AnswerLines &lines)
 {
     if (lines.isEmpty())
         return false;
@@ -166,7 +177,7 @@ bool ReadBalance(Session &session, const QStringList &lines)
     return true;
 }
 
-void ReadCountries(Session &session, const QStringList &lines)
+void ReadCountries(Session &session, const AnswerLines &lines)
 {
     Records<CountryData> records = parseCountries(lines);
 
@@ -185,7 +196,7 @@ void ReadCountries(Session &session, const QStringList &lines)
     }
 }
 
-void ReadGroups(Session &session, const QStringList &lines)
+void ReadGroups(Session &session, const AnswerLines &lines)
 {
     struct Group {
         QString key;
@@ -217,7 +228,7 @@ void ReadGroups(Session &session, const QStringList &lines)
     }
 }
 
-void ReadContacts(Session &session, const QStringList &lines, const HistoryLoader &loadHistory,
+void ReadContacts(Session &session, const AnswerLines &lines, const HistoryLoader &loadHistory,
                   LoaderThreads loaderThreads)
 {
     // A big address book is read on a worker thread while events go on.

@@ -20,6 +20,7 @@
 
 #include "core/contactdata.h"
 #include "core/session.h"
+#include "protocol/answerlines.h"
 
 #include <QStringList>
 
@@ -30,14 +31,14 @@
 using HistoryLoader = std::function<void(ContactData &contact)>;
 
 // Returns true when the balance was replaced.
-bool ReadBalance(Session &session, const QStringList &lines);
+bool ReadBalance(Session &session, const AnswerLines &lines);
 
 // Contacts already in ContactList are moved over to the new records (same key,
 // else the usual fall-back), so none keeps pointing at a freed country.
-void ReadCountries(Session &session, const QStringList &lines);
+void ReadCountries(Session &session, const AnswerLines &lines);
 
 // Fills GroupList under the group id and GroupsByParent under the parent id.
-void ReadGroups(Session &session, const QStringList &lines);
+void ReadGroups(Session &session, const AnswerLines &lines);
 
 // Where a HistoryLoader may run: only on the thread that reads the contacts, or on
 // any thread, as it touches nothing but the new record it is given.
@@ -47,5 +48,5 @@ enum class LoaderThreads { Caller, Any };
 // field 7 is "1", and its history through loadHistory (may be empty) before it
 // joins ContactList. A big address book is read on a worker thread, and with
 // LoaderThreads::Any the loader runs there too.
-void ReadContacts(Session &session, const QStringList &lines, const HistoryLoader &loadHistory,
+void ReadContacts(Session &session, const AnswerLines &lines, const HistoryLoader &loadHistory,
                   LoaderThreads loaderThreads = LoaderThreads::Caller);

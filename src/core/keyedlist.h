@@ -3,9 +3,12 @@
 // lists. Keys compare without regard to case and may repeat; look-ups return the
 // first match. An owning list deletes its records.
 
+#include "core/listkey.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <utility>
 
@@ -14,7 +17,7 @@ template <class T> class KeyedList
 public:
     enum Ownership { Owns, Borrows };
     struct Entry {
-        QString key;
+        ListKey key;
         T *record;
     };
 
@@ -27,7 +30,7 @@ public:
     qsizetype size() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }
     const Entry &at(qsizetype i) const { return m_entries.at(i); }
-    const QString &keyAt(qsizetype i) const { return m_entries.at(i).key; }
+    QString keyAt(qsizetype i) const { return m_entries.at(i).key.toString(); }
     T *recordAt(qsizetype i) const { return m_entries.at(i).record; }
     auto begin() const { return m_entries.cbegin(); }
     auto end() const { return m_entries.cend(); }
@@ -35,14 +38,11 @@ public:
     // a record taken before a wait is still good when this has not changed since.
     quint64 releases() const { return m_releases; }
 
-    void append(const QString &key, T *record)
+    void append(ListKey key, T *record)
     {
-        m_entries.append(Entry{key, record});
-        if (m_indexValid) {
-            const QString folded = key.toCaseFolded();
-            if (!m_index.contains(folded)) // the first match wins
-                m_index.insert(folded, m_entries.size() - 1);
-        }
+        m_entries.append(Entry{std::move(key), record});
+        if (m_indexValid)
+            addToIndex(m_entries.size() - 1, false); // the first match wins
     }
 
     void reserve(qsizetype count) { m_entries.reserve(count); }
@@ -52,15 +52,14 @@ public:
     // whose records an owning list hands over to the caller.
     [[nodiscard]] QList<Entry> exchange(QList<Entry> &&entries)
     {
-        m_index.clear();
-        m_indexValid = false;
+        clearIndex();
         ++m_releases;
         return std::exchange(m_entries, std::move(entries));
     }
 
-    void insert(qsizetype i, const QString &key, T *record)
+    void insert(qsizetype i, ListKey key, T *record)
     {
-        m_entries.insert(i, Entry{key, record});
+        m_entries.insert(i, Entry{std::move(key), record});
         m_indexValid = false;
     }
 
@@ -105,7 +104,7 @@ public:
     {
         QList<Entry> old;
         old.swap(m_entries);
-        m_index.clear();
+        clearIndex();
         m_indexValid = false;
         if (!old.isEmpty())
             ++m_releases;
@@ -115,16 +114,21 @@ public:
         }
     }
 
-    qsizetype indexOf(const QString &key) const
+    qsizetype indexOf(QStringView key) const
     {
         if (!m_indexValid)
             rebuildIndex();
-        // A case-folded key for the common all-digit id is the key itself.
-        const auto it = m_index.constFind(key.toCaseFolded());
-        return it == m_index.cend() ? -1 : it.value();
+        // A number has no case, and no other text folds to one.
+        qint32 number = 0;
+        if (ListKey::plainNumber(key, number)) {
+            const auto it = m_numbers.constFind(number);
+            return it == m_numbers.cend() ? -1 : it.value();
+        }
+        const auto it = m_texts.constFind(key.toString().toCaseFolded());
+        return it == m_texts.cend() ? -1 : it.value();
     }
 
-    T *find(const QString &key) const
+    T *find(QStringView key) const
     {
         const qsizetype i = indexOf(key);
         return i < 0 ? nullptr : m_entries.at(i).record;
@@ -140,19 +144,42 @@ public:
     }
 
 private:
+    void clearIndex() const
+    {
+        m_numbers.clear();
+        m_texts.clear();
+        m_indexValid = false;
+    }
+
+    // Adds entry i to the index; a later entry replaces an earlier one of the same
+    // key only when asked to.
+    void addToIndex(qsizetype i, bool replace) const
+    {
+        const ListKey &key = m_entries.at(i).key;
+        if (key.isNumber()) {
+            if (replace || !m_numbers.contains(key.number()))
+                m_numbers.insert(key.number(), i);
+            return;
+        }
+        const QString folded = key.toString().toCaseFolded();
+        if (replace || !m_texts.contains(folded))
+            m_texts.insert(folded, i);
+    }
+
     void rebuildIndex() const
     {
-        m_index.clear();
-        m_index.reserve(m_entries.size());
+        clearIndex();
         // Walk backwards so that the first of equal keys is the one kept.
         for (qsizetype i = m_entries.size() - 1; i >= 0; --i)
-            m_index.insert(m_entries.at(i).key.toCaseFolded(), i);
+            addToIndex(i, true);
         m_indexValid = true;
     }
 
     QList<Entry> m_entries;
     bool m_owns;
-    mutable QHash<QString, qsizetype> m_index;
+    // The index: keys kept as numbers, and the other keys case-folded.
+    mutable QHash<qint32, qsizetype> m_numbers;
+    mutable QHash<QString, qsizetype> m_texts;
     mutable bool m_indexValid = false;
     quint64 m_releases = 0;
 };

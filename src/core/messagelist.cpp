@@ -10,7 +10,10 @@ constexpr size_t indexFrom = 32;
 
 } // namespace
 
-MessageList::~MessageList() = default;
+MessageList::~MessageList()
+{
+    delete entries();
+}
 
 QString MessageList::keyAt(qsizetype i) const
 {
@@ -20,27 +23,38 @@ QString MessageList::keyAt(qsizetype i) const
 
 void MessageList::setSource(const Source *source, qint32 contactId)
 {
-    m_source = source;
     m_contactId = contactId;
+    if (Entries *kept = entries())
+        kept->source = source;
+    else
+        m_state = source ? reinterpret_cast<quintptr>(source) | SourceTag : 0;
+}
+
+// The source not yet read, which is cleared: the source appends through this very
+// list.
+const MessageList::Source *MessageList::takeSource() const
+{
+    if (m_state & SourceTag)
+        return reinterpret_cast<const Source *>(std::exchange(m_state, 0) & ~SourceTag);
+    Entries *kept = entries();
+    return kept ? std::exchange(kept->source, nullptr) : nullptr;
 }
 
 const std::vector<MessageData> &MessageList::loaded() const
 {
-    if (m_source) {
-        // Cleared first: the source appends through this very list.
-        const Source *source = std::exchange(m_source, nullptr);
+    if (const Source *source = takeSource())
         source->loadMessages(m_contactId, const_cast<MessageList &>(*this));
-    }
     static const std::vector<MessageData> none;
-    return m_entries ? m_entries->messages : none;
+    const Entries *kept = entries();
+    return kept ? kept->messages : none;
 }
 
 MessageList::Entries &MessageList::loadedForChange()
 {
     loaded();
-    if (!m_entries)
-        m_entries = std::make_unique<Entries>();
-    return *m_entries;
+    if (m_state == 0)
+        m_state = reinterpret_cast<quintptr>(new Entries);
+    return *entries();
 }
 
 void MessageList::append(MessageData message)
@@ -72,8 +86,8 @@ void MessageList::removeAt(qsizetype i)
 
 void MessageList::clear()
 {
-    m_source = nullptr;
-    m_entries.reset();
+    delete entries();
+    m_state = 0;
 }
 
 qsizetype MessageList::indexOfReply(qint32 id) const
@@ -86,9 +100,9 @@ qsizetype MessageList::indexOfReply(qint32 id) const
                                      [id](const MessageData &m) { return m.id == id; });
         return it == messages.cend() ? -1 : qsizetype(it - messages.cbegin());
     }
-    if (!m_entries->index)
+    if (!entries()->index)
         buildIndex();
-    const std::vector<IdSlot> &index = *m_entries->index;
+    const std::vector<IdSlot> &index = *entries()->index;
     const auto it = std::lower_bound(index.cbegin(), index.cend(), IdSlot{id, 0});
     return it == index.cend() || it->first != id ? -1 : qsizetype(it->second);
 }
@@ -97,11 +111,11 @@ qsizetype MessageList::indexOfReply(qint32 id) const
 void MessageList::buildIndex() const
 {
     auto index = std::make_unique<std::vector<IdSlot>>();
-    const std::vector<MessageData> &messages = m_entries->messages;
+    const std::vector<MessageData> &messages = entries()->messages;
     for (size_t i = 0; i < messages.size(); ++i) {
         if (messages[i].id != 0)
             index->emplace_back(messages[i].id, quint32(i));
     }
     std::sort(index->begin(), index->end());
-    m_entries->index = std::move(index);
+    entries()->index = std::move(index);
 }

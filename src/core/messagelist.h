@@ -33,7 +33,11 @@ public:
     // The entries come from the source the first time they are needed. An empty
     // source means there is nothing to read.
     void setSource(const Source *source, qint32 contactId);
-    bool isLoaded() const { return m_source == nullptr; }
+    bool isLoaded() const
+    {
+        const Entries *kept = entries();
+        return kept ? kept->source == nullptr : m_state == 0;
+    }
     void load() const { loaded(); }
 
     qsizetype size() const { return qsizetype(loaded().size()); }
@@ -60,18 +64,27 @@ private:
     // A reply id and where its entry is; sorted by id, then position.
     using IdSlot = std::pair<qint32, quint32>;
     // The entries once there are any, and their index once it is needed. Kept apart
-    // so that an address book of histories nobody has looked at costs a pointer
+    // so that an address book of histories nobody has looked at costs two words
     // per contact.
     struct Entries {
         std::vector<MessageData> messages;
         std::unique_ptr<std::vector<IdSlot>> index;
+        const Source *source = nullptr; // set after entries were added, not yet read
     };
+
+    // Either nothing, or a source not yet read (its address with the lowest bit set,
+    // while there are no entries), or the entries.
+    static constexpr quintptr SourceTag = 1;
+    Entries *entries() const
+    {
+        return (m_state & SourceTag) ? nullptr : reinterpret_cast<Entries *>(m_state);
+    }
+    const Source *takeSource() const;
 
     const std::vector<MessageData> &loaded() const;
     Entries &loadedForChange();
     void buildIndex() const;
 
-    mutable std::unique_ptr<Entries> m_entries;
-    mutable const Source *m_source = nullptr;
+    mutable quintptr m_state = 0;
     qint32 m_contactId = 0;
 };

@@ -317,7 +317,7 @@ bool MessageHistory::holds(HeldReply::State state, QByteArrayView base64, const 
     return state == HeldReply::Held && m_session.codePage.decodeBase64(base64) == text;
 }
 
-void MessageHistory::ReadReplies(const QStringList &lines)
+void MessageHistory::ReadReplies(const AnswerLines &lines)
 {
     m_session.ReplyList.clear();
     AddReplies(ReadReplyAnswer(lines), ReplyText::RoundTrip);

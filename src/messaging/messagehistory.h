@@ -126,7 +126,7 @@ public:
 
     // The sign-in's full list: empties ReplyList, then AddReplies with the text
     // through the code page round trip.
-    void ReadReplies(const QStringList &lines);
+    void ReadReplies(const AnswerLines &lines);
 
     // Attaches each reply and appends it to ReplyList (not emptied), writing each
     // touched history file once at the end.

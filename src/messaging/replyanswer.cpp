@@ -4,7 +4,7 @@
 
 #include <limits>
 
-ReplyAnswer ReadReplyAnswer(const QStringList &lines)
+ReplyAnswer ReadReplyAnswer(const AnswerLines &lines)
 {
     ReplyAnswer replies;
     replies.reserve(size_t(lines.size()));

@@ -8,6 +8,7 @@
 // reply is matched to its contact.
 
 #include "core/replydata.h"
+#include "protocol/answerlines.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,7 @@ struct ReplyLine {
 using ReplyAnswer = std::vector<ReplyLine>;
 
 // Every reply line of the answer, in answer order.
-ReplyAnswer ReadReplyAnswer(const QStringList &lines);
+ReplyAnswer ReadReplyAnswer(const AnswerLines &lines);
 // The reply one line holds, or none for a line that is skipped.
 std::optional<ReplyLine> ReadReplyLine(const QString &line);
 

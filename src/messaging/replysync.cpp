@@ -85,7 +85,7 @@ QString ReplySync::Refresh(QObject *owner)
     return result;
 }
 
-void ReplySync::SyncReplies(const QStringList &lines)
+void ReplySync::SyncReplies(const AnswerLines &lines)
 {
     ReplyAnswer replies = ReadReplyAnswer(lines);
     QSet<qint32> contactIds;
@@ -131,7 +131,7 @@ void ReplySync::SyncReplies(const QStringList &lines)
         m_host->UpdateAccountLabels();
 }
 
-void ReplySync::ReadContactsAgain(const QStringList &lines)
+void ReplySync::ReadContactsAgain(const AnswerLines &lines)
 {
     // The records are replaced; what the user did to them this session is not on
     // the service, so it is carried over by id.

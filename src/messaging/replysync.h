@@ -5,6 +5,8 @@
 // the user about a lost session, a disabled reply service or a lost connection.
 // The reply scheduler runs it: for the reply timer and for the Refresh button.
 
+#include "protocol/answerlines.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -54,12 +56,12 @@ public:
     // rebuilt, once for the whole answer however many such replies it holds. Then
     // the replies are attached as received, and when the answer had lines the
     // balance is refreshed.
-    void SyncReplies(const QStringList &lines);
+    void SyncReplies(const AnswerLines &lines);
 
     // Replaces ContactList with the records of a "get_contacts" answer: the tree is
     // emptied first and rebuilt afterwards (when it was built: during a sign-in it
     // stays empty), and contacts that stay keep their tick and unread mark.
-    void ReadContactsAgain(const QStringList &lines);
+    void ReadContactsAgain(const AnswerLines &lines);
 
 signals:
     // The "Connection Problems" balloon of the tray icon: a periodic run lost the

@@ -173,11 +173,11 @@ void CommandChannel::readAnswer(const Waiting &waiting, QueueProcessorCommand &c
     // worker thread while events go on.
     constexpr qsizetype BackgroundBytes = qsizetype(512) * 1024;
     const QByteArray &body = waiting.body;
-    QStringList lines = body.size() < BackgroundBytes
-                            ? SplitAnswerLines(body)
-                            : RunInBackground([body] { return SplitAnswerLines(body); });
+    AnswerLines lines = body.size() < BackgroundBytes
+                            ? AnswerLines::fromUtf8(body)
+                            : RunInBackground([body] { return AnswerLines::fromUtf8(body); });
     command.result = lines.isEmpty() ? QString() : lines.takeFirst();
-    command.lines = lines;
+    command.lines = std::move(lines);
 }
 
 void CommandChannel::ProcessCommand(QueueProcessorCommand &command)
@@ -243,24 +243,5 @@ void CommandChannel::ProcessCommand(QueueProcessorCommand &command)
 
 QStringList SplitAnswerLines(QByteArrayView utf8)
 {
-    // Line ends are plain ASCII bytes that never occur inside a UTF-8 sequence, so
-    // cutting the bytes first and decoding each line gives the same text as decoding
-    // the whole, without making the whole answer into one big text first. Counting
-    // the breaks first makes the list once at its final size.
-    const char *const begin = utf8.data();
-    const char *const end = begin + utf8.size();
-    const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
-    QStringList lines;
-    lines.reserve(std::count_if(begin, end, isBreak) + 1);
-    const char *start = begin;
-    for (const char *at = std::find_if(start, end, isBreak); at != end;
-         at = std::find_if(start, end, isBreak)) {
-        lines.append(QString::fromUtf8(start, at - start));
-        if (*at == '\r' && at + 1 != end && at[1] == '\n')
-            ++at;
-        start = at + 1;
-    }
-    if (start != end)
-        lines.append(QString::fromUtf8(start, end - start));
-    return lines;
+    return AnswerLines::fromUtf8(utf8.toByteArray()).toStringList();
 }

@@ -3,6 +3,7 @@
 // been performed the result code and the answer's data lines.
 
 #include "core/codepage.h"
+#include "protocol/answerlines.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,7 +20,7 @@ public:
     QString name;
     // key=Base64 pairs joined by "&"; nothing is percent-encoded.
     QByteArray parameters;
-    QStringList lines;
+    AnswerLines lines;
     QString result;
 
     const CodePage &codePage() const { return m_codePage; }

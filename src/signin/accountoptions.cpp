@@ -27,7 +27,7 @@ void AccountOptions::ReloadAccountExtData()
     // Data lines 5 to 8, each applied only when the answer has it.
     ExtData ext;
     if (command.result == ResultCode::OK) {
-        const QStringList &lines = command.lines;
+        const QStringList lines = command.lines.toStringList();
         const auto flag = [&lines](int i) { return lines.value(i) == QLatin1String("1"); };
         ext.forwardReplies = flag(4);
         ext.repliesNumber = lines.value(5);

@@ -46,7 +46,7 @@ QString UpdateCheck::CheckForUpdates(QObject *owner, bool silent)
                                        MessageText::NewestVersion);
     } else if (command.result == ResultCode::OK) {
         if (m_feedback.AskYesNo(owner, MessageText::UpdateFoundCaption,
-                                updateQuestion(command.lines)))
+                                updateQuestion(command.lines.toStringList())))
             m_feedback.OpenWebAddress(installerUrl());
     }
     m_feedback.HideBusy();

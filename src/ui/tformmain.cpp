@@ -224,8 +224,8 @@ void TFormMain::applyExtData()
     QueueProcessorCommand command = Commands::exdata(m_context.session);
     m_flows.channel.ProcessCommand(command);
     const ExtDataAnswer answer =
-        ExtDataAnswer::read(command.result, command.lines, m_context.session.AccountExtData,
-                            m_context.webUrl.toString());
+        ExtDataAnswer::read(command.result, command.lines.toStringList(),
+                            m_context.session.AccountExtData, m_context.webUrl.toString());
 
     m_frameHome->setCountriesUrl(answer.countriesApplied ? answer.countriesUrl : QString());
     m_bannerArea->setDefaults(answer.defaultClickUrl, answer.defaultHint);

@@ -54,6 +54,8 @@ private slots:
 
     void malformedAnswers_data();
     void malformedAnswers();
+    void answerBytesReadAsTheirText_data();
+    void answerBytesReadAsTheirText();
 
 private:
     std::unique_ptr<Session> m_session;
@@ -403,8 +405,46 @@ void TestAnswerReaders::malformedAnswers()
         ReadContacts(*m_session, lines, {});
         QCOMPARE(keysOf(m_session->ContactList), keys);
         for (const auto &entry : m_session->ContactList)
-            QCOMPARE(entry.record->id, entry.key.toInt());
+            QCOMPARE(entry.record->id, entry.key.toString().toInt());
         break;
+    }
+}
+
+void TestAnswerReaders::answerBytesReadAsTheirText_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("plain") << QByteArray("5\t0\tx\tAnn\t555\t44\t0");
+    QTest::newRow("beyond ASCII") << QByteArray(
+        "5\t0\tx\t\xc3\x85se \xe4\xb8\xad\xf0\x9f\x98\x80\t555\t44\t1");
+    QTest::newRow("byte order mark at the line's start") << QByteArray("\xef\xbb\xbf"
+                                                                       "5\t0\tx\tAnn\t555\t44\t0");
+    QTest::newRow("byte order mark in a field") << QByteArray("5\t0\tx\t\xef\xbb\xbf"
+                                                              "Ann\t\xef\xbb\xbf"
+                                                              "555\t44\t0");
+    QTest::newRow("cut sequence before a tab") << QByteArray("5\t0\tx\tAnn\xe2\x82\t55\xd0\t44\t0");
+    QTest::newRow("bytes that are never UTF-8")
+        << QByteArray("5\t0\tx\t\xff\xfe\xc0\x80\t\xed\xa0\x80\t44\t0");
+    QTest::newRow("empty name and phone") << QByteArray("5\t0\tx\t\t\t44\t0");
+}
+
+// The contacts of an answer are read from its bytes, a line at a time: the names and
+// phones are the fields of each line's text as a whole.
+void TestAnswerReaders::answerBytesReadAsTheirText()
+{
+    QFETCH(QByteArray, line);
+    ReadCountries(*m_session, countryLines());
+    const AnswerLines lines = AnswerLines::fromUtf8(line + "\r\n" + line);
+    QCOMPARE(lines.size(), 2);
+    ReadContacts(*m_session, lines, {});
+    const QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
+    QCOMPARE(m_session->ContactList.size(), 2);
+    for (const auto &entry : m_session->ContactList) {
+        const ContactData &contact = *entry.record;
+        QCOMPARE(contact.id, 5);
+        QCOMPARE(contact.name, fields.at(3));
+        QCOMPARE(contact.phone, fields.at(4));
+        QCOMPARE(contact.blocked, fields.at(6) == QLatin1String("1"));
+        QCOMPARE(contact.country, m_session->CountryList.find(QStringLiteral("44")));
     }
 }
 

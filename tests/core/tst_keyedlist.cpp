@@ -21,6 +21,8 @@ private slots:
     void removeIfKeepsOrderAndDeletesOwned();
     void sessionFindsContactsNotGroups();
     void releasesCountWhatLeavesTheList();
+    void keysComeBackAsGiven_data();
+    void keysComeBackAsGiven();
 };
 
 void TestKeyedList::firstOfEqualKeysAndCaseInsensitive()
@@ -138,6 +140,80 @@ void TestKeyedList::sessionFindsContactsNotGroups()
     session.freeLists();
     QVERIFY(session.GroupList.isEmpty());
     QVERIFY(session.GroupsByParent.isEmpty());
+}
+
+void TestKeyedList::keysComeBackAsGiven_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("sameKey");  // found by a look-up with this text
+    QTest::addColumn<QString>("otherKey"); // not found with this one
+    QTest::newRow("number") << "12345"
+                            << "12345"
+                            << "012345";
+    QTest::newRow("zero") << "0"
+                          << "0"
+                          << "-0";
+    QTest::newRow("negative") << "-17"
+                              << "-17"
+                              << "17";
+    QTest::newRow("smallest") << "-2147483648"
+                              << "-2147483648"
+                              << "2147483648";
+    QTest::newRow("largest") << "2147483647"
+                             << "2147483647"
+                             << "-2147483647";
+    QTest::newRow("beyond 32 bits") << "2147483648"
+                                    << "2147483648"
+                                    << "-2147483648";
+    QTest::newRow("leading zero") << "007"
+                                  << "007"
+                                  << "7";
+    QTest::newRow("minus zero") << "-0"
+                                << "-0"
+                                << "0";
+    QTest::newRow("plus") << "+5"
+                          << "+5"
+                          << "5";
+    QTest::newRow("blank") << " 5"
+                           << " 5"
+                           << "5";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "0";
+    QTest::newRow("letters") << "Ab"
+                             << "aB"
+                             << "ab ";
+    QTest::newRow("digits beyond ASCII") << "\u0661\u0662"
+                                         << "\u0661\u0662"
+                                         << "12";
+}
+
+// Keys that are plain numbers are kept as numbers: every key still reads back as the
+// very text it was given and is found as before.
+void TestKeyedList::keysComeBackAsGiven()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, sameKey);
+    QFETCH(QString, otherKey);
+    KeyedList<int> list(KeyedList<int>::Borrows);
+    int first = 1;
+    int second = 2;
+    list.append(QStringLiteral("x"), &second);
+    list.append(key, &first);
+    QCOMPARE(list.keyAt(1), key);
+    QCOMPARE(list.at(1).key.toString(), key);
+    QCOMPARE(list.find(sameKey), &first);
+    QCOMPARE(list.indexOf(otherKey), -1);
+    // Also when the index was made before the entry came.
+    KeyedList<int> indexed(KeyedList<int>::Borrows);
+    indexed.append(QStringLiteral("x"), &second);
+    QCOMPARE(indexed.indexOf(key), -1);
+    indexed.append(key, &first);
+    indexed.append(key, &second);
+    QCOMPARE(indexed.find(sameKey), &first);
+    const ListKey copy = indexed.at(1).key;
+    QCOMPARE(copy.toString(), key);
+    QVERIFY(copy == indexed.at(2).key);
 }
 
 QTEST_GUILESS_MAIN(TestKeyedList)
