@@ -1,19 +1,16 @@
 #include "addressbook/contactslots.h"
 
+#include "addressbook/parallelwalk.h"
 #include "addressbook/recordprefetch.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace {
-
-// From this many contacts on, a layout copies the labels on a second thread.
-constexpr size_t ParallelLabels = 20000;
 
 // The texts of a sort entry a layout comes to next.
 void prefetchTexts(const ContactSortTable::Entry &entry)
@@ -96,18 +93,18 @@ void ContactSlots::beginScan(size_t listSize)
     m_scanned = m_valid && m_placed.size() == listSize;
 }
 
-// One step of a scan: ends it when the record is not the one its slot was made from.
-void ContactSlots::note(size_t position, const ContactData &record)
+// One step of a scan: false when the record is not the one its slot was made from.
+// Writes only the position's own slot, so that stretches of a walk may run at once.
+bool ContactSlots::note(size_t position, const ContactData &record)
 {
     if (!m_scanned)
-        return;
+        return false;
     const Placed &placed = m_placed[position];
-    if (placed.record != &record || placed.parentId != record.parentId) {
-        m_scanned = false;
-        return;
-    }
+    if (placed.record != &record || placed.parentId != record.parentId)
+        return false;
     m_state[placed.slot] =
         quint8((record.nodeFlags & TickBits) | (record.hasUnread ? UnreadState : 0));
+    return true;
 }
 
 void ContactSlots::refresh(const KeyedList<ContactData> &contacts, const ContactSortTable &table)
@@ -119,15 +116,30 @@ void ContactSlots::refresh(const KeyedList<ContactData> &contacts, const Contact
 }
 
 // Reads what may change on a record at any time into the slots' state, in list
-// order, which is the records' order in memory. False when a record or its group
-// is no longer what the slots were made from.
+// order, which is the records' order in memory; a big list in stretches on a few
+// threads. False when a record or its group is no longer what the slots were made
+// from.
 bool ContactSlots::scan(const KeyedList<ContactData> &contacts)
 {
     const auto count = size_t(contacts.size());
     m_scanned = count == m_placed.size();
-    for (size_t i = 0; i < count && m_scanned; ++i)
-        note(i, *contacts.recordAt(qsizetype(i)));
-    return std::exchange(m_scanned, false);
+    if (!m_scanned)
+        return false;
+    std::atomic<bool> fits = true;
+    ParallelWalk::run(count, [&](size_t, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            if (const size_t ahead = i + RecordPrefetch::Distance; ahead < end)
+                RecordPrefetch::record(contacts.recordAt(qsizetype(ahead)));
+            if (!note(i, *contacts.recordAt(qsizetype(i)))) {
+                fits = false;
+                return;
+            }
+            if ((i & 4095) == 0 && !fits.load(std::memory_order_relaxed))
+                return;
+        }
+    });
+    m_scanned = false;
+    return fits;
 }
 
 // Lays the contacts out by group, each group's in label order (the sort table's
@@ -191,34 +203,6 @@ void ContactSlots::layoutFrom(const std::vector<ContactData *> &records,
         const auto position = quint32(order[rank]);
         m_positions[next[groupOf[position]]++] = position;
     }
-    // The labels are copies made in slot order, so that they lie in it: a view reads
-    // them one row after another. A big book's are made on a second thread while
-    // this one does the rest; both only read the table.
-    std::vector<ContactLabel> labels;
-    const auto copyLabels = [&labels, &entries, this, count] {
-        labels.reserve(count);
-        for (size_t k = 0; k < count; ++k) {
-            if (const size_t ahead = k + 2 * RecordPrefetch::Distance; ahead < count)
-                RecordPrefetch::address(&entries[m_positions[ahead]].label.text);
-            if (const size_t ahead = k + RecordPrefetch::Distance; ahead < count)
-                RecordPrefetch::address(entries[m_positions[ahead]].label.text.constData());
-            const QString &text = entries[m_positions[k]].label.text;
-            labels.push_back(ContactLabel{QString(text.constData(), text.size())});
-        }
-    };
-    std::thread copier;
-    if (count >= ParallelLabels) {
-        // The old labels go on that thread too; nothing points at them any more.
-        try {
-            copier = std::thread([copyLabels, old = std::move(m_labels)]() mutable {
-                old = {};
-                copyLabels();
-            });
-        } catch (const std::system_error &) {
-            // No thread to be had: all of it here.
-        }
-    }
-
     std::vector<quint32> slotOf(count);
     for (size_t k = 0; k < count; ++k)
         slotOf[m_positions[k]] = quint32(k);
@@ -251,11 +235,8 @@ void ContactSlots::layoutFrom(const std::vector<ContactData *> &records,
         at = writeLower(entry, at);
         std::copy_n(entry.phone.utf16(), entry.phone.size(), at);
     }
-    if (copier.joinable())
-        copier.join();
-    else
-        copyLabels();
-    m_labels = std::move(labels);
+    m_entries = entries.data();
+    m_entryCount = entries.size();
     m_state.assign(count, 0);
     m_valid = true;
     m_matchesValid = false;
@@ -295,16 +276,40 @@ void ContactSlots::match(const QString &filter)
     m_matchesValid = true;
 }
 
+// A slot's label is a member of its entry: where it lies tells the position.
+std::optional<size_t> ContactSlots::positionOf(const ContactLabel *label) const
+{
+    if (!m_valid || !m_entries || m_entryCount == 0)
+        return std::nullopt;
+    const auto *first = reinterpret_cast<const char *>(&m_entries[0].label);
+    const auto *at = reinterpret_cast<const char *>(label);
+    const std::less<const char *> before;
+    if (before(at, first) || !before(at, first + m_entryCount * sizeof(ContactSortTable::Entry)))
+        return std::nullopt;
+    const auto offset = size_t(at - first);
+    if (offset % sizeof(ContactSortTable::Entry) != 0)
+        return std::nullopt;
+    const size_t position = offset / sizeof(ContactSortTable::Entry);
+    return position < m_placed.size() ? std::optional<size_t>(position) : std::nullopt;
+}
+
+bool ContactSlots::setState(const ContactLabel *label, const ContactData &record)
+{
+    const std::optional<size_t> position = positionOf(label);
+    if (!position || m_placed[*position].record != &record)
+        return false;
+    m_state[m_placed[*position].slot] =
+        quint8((record.nodeFlags & TickBits) | (record.hasUnread ? UnreadState : 0));
+    return true;
+}
+
 std::optional<quint32> ContactSlots::rankOf(const ContactLabel *label,
                                             const ContactSortTable &table) const
 {
-    const std::less<const ContactLabel *> before;
-    if (m_labels.empty() || before(label, m_labels.data()) ||
-        !before(label, m_labels.data() + m_labels.size())) {
+    if (table.entries.data() != m_entries)
         return std::nullopt;
-    }
-    const quint32 position = m_positions[size_t(label - m_labels.data())];
-    if (position >= table.rank.size())
+    const std::optional<size_t> position = positionOf(label);
+    if (!position || *position >= table.rank.size())
         return std::nullopt;
-    return table.rank[position];
+    return table.rank[*position];
 }

@@ -40,6 +40,8 @@ ContactTreeModel::ContactTreeModel(Session &session, OvikSettings &settings,
     m_rootLabel.text = tr("Root");
     m_root.record = &m_rootRecord;
     m_root.label = &m_rootLabel;
+    // A flow may have changed records in place.
+    connect(&m_session.Flows, &FlowGate::idle, this, &ContactTreeModel::recordsEdited);
 }
 
 ContactTreeModel::~ContactTreeModel() = default;
@@ -228,9 +230,11 @@ QModelIndexList ContactTreeModel::groupsHoldingMatches() const
     if (m_filter.isEmpty())
         return groups;
     QSet<const Node *> holding;
+    const Node *lastParent = nullptr; // a group's contacts come one after another
     visitBelow(&m_root, [&](const Node *parent, int, const Child &child) {
-        if (child.node)
+        if (child.node || parent == lastParent)
             return true;
+        lastParent = parent;
         for (const Node *group = parent; group && group != &m_root && !holding.contains(group);
              group = group->parent)
             holding.insert(group);
@@ -278,8 +282,10 @@ void ContactTreeModel::setSubtreeState(const Ref &ref, bool on)
     const qint32 bits = on ? ContactData::CheckedFlag : 0;
     setTickBits(*ref.record, bits);
     if (ref.node) {
-        visitBelow(ref.node, [bits](const Node *, int, const Child &child) {
+        visitBelow(ref.node, [this, bits](const Node *, int, const Child &child) {
             setTickBits(*child.record, bits);
+            if (!child.node)
+                slotStateChanged(child);
             return true;
         });
         const auto changed = [this](const Node *group) {
@@ -294,8 +300,18 @@ void ContactTreeModel::setSubtreeState(const Ref &ref, bool on)
             return true;
         });
     }
+    if (!ref.node && ref.parent)
+        slotStateChanged(ref.parent->children[size_t(ref.row)]);
     const QModelIndex index = indexOf(ref);
     imageChanged(index, index);
+}
+
+// The slots keep each contact's state for the next rebuild; a contact they do not
+// know makes it look at every record.
+void ContactTreeModel::slotStateChanged(const Child &child)
+{
+    if (!m_slots.setState(child.label, *child.record))
+        m_checked.valid = false;
 }
 
 void ContactTreeModel::SetCheckState(const QModelIndex &node, bool on)
@@ -356,6 +372,7 @@ void ContactTreeModel::toggleCheck(const QModelIndex &node)
         setSubtreeState(ref, !allTicked);
     } else {
         record.nodeFlags ^= ContactData::CheckedFlag;
+        slotStateChanged(ref.parent->children[size_t(ref.row)]);
         const QModelIndex index = indexOf(ref);
         imageChanged(index, index);
     }
@@ -463,6 +480,8 @@ bool ContactTreeModel::clearUnread(const QModelIndex &node)
     if (!ref || !ref.record->hasUnread)
         return false;
     ref.record->hasUnread = false;
+    if (!ref.node)
+        slotStateChanged(ref.parent->children[size_t(ref.row)]);
     imageChanged(node, node);
     // The sort moves the node: its index afterwards is found by its record.
     const QPersistentModelIndex moved(node);
@@ -475,6 +494,8 @@ void ContactTreeModel::FlagNewReply(const QModelIndex &node, bool quiet)
 {
     if (const Ref ref = refOf(node); ref && !ref.record->isGroup) {
         ref.record->hasUnread = true;
+        if (!ref.node)
+            slotStateChanged(ref.parent->children[size_t(ref.row)]);
         imageChanged(node, node);
         emit replyFlagged(node);
     }
@@ -512,6 +533,7 @@ void ContactTreeModel::FlagNewReplyById(qint32 contactId)
     if (!contact)
         return;
     contact->hasUnread = true;
+    recordsEdited();
     if (!m_built)
         return;
     emit replyFlagged(QModelIndex());
@@ -560,6 +582,7 @@ void ContactTreeModel::recordsChanged()
 {
     m_nodeByRecord.clear();
     m_nodeByRecordValid = false;
+    recordsEdited();
 }
 
 QModelIndex ContactTreeModel::addNode(const QModelIndex &parent, ContactData *record)
@@ -677,12 +700,16 @@ void ContactTreeModel::relabel(const QModelIndex &node)
     ref.parent->children[size_t(ref.row)].label = label;
     if (ref.node)
         ref.node->label = label;
+    recordsEdited();
     static const QList<int> roles{Qt::DisplayRole, HintRole};
     emit dataChanged(node, node, roles);
 }
 
 void ContactTreeModel::sortTree()
 {
+    // Called after every edit in place: a record may have moved to a group whose node
+    // it has not.
+    recordsEdited();
     sortNodes({});
 }
 
