@@ -102,7 +102,7 @@ bool ContactSlots::note(size_t position, const ContactData &record)
     const Placed &placed = m_placed[position];
     if (placed.record != &record || placed.parentId != record.parentId)
         return false;
-    m_state[placed.slot] =
+    m_state[position] =
         quint8((record.nodeFlags & TickBits) | (record.hasUnread ? UnreadState : 0));
     return true;
 }
@@ -293,12 +293,20 @@ std::optional<size_t> ContactSlots::positionOf(const ContactLabel *label) const
     return position < m_placed.size() ? std::optional<size_t>(position) : std::nullopt;
 }
 
+std::optional<quint8> ContactSlots::stateOf(const ContactLabel *label) const
+{
+    const std::optional<size_t> position = positionOf(label);
+    if (!position)
+        return std::nullopt;
+    return m_state[*position];
+}
+
 bool ContactSlots::setState(const ContactLabel *label, const ContactData &record)
 {
     const std::optional<size_t> position = positionOf(label);
     if (!position || m_placed[*position].record != &record)
         return false;
-    m_state[m_placed[*position].slot] =
+    m_state[*position] =
         quint8((record.nodeFlags & TickBits) | (record.hasUnread ? UnreadState : 0));
     return true;
 }

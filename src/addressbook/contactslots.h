@@ -79,7 +79,10 @@ public:
     const std::vector<quint32> &matches() const { return m_matches; }
     const std::vector<Run> &runs() const { return m_runs; }
 
-    quint8 state(quint32 slot) const { return m_state[slot]; }
+    quint8 state(quint32 slot) const { return m_state[m_positions[slot]]; }
+    // The state of the slot with this label, as the last scan or setState left it;
+    // none for a label that is no slot's.
+    std::optional<quint8> stateOf(const ContactLabel *label) const;
     ContactData *record(quint32 slot) const { return m_records[slot]; }
     const ContactLabel *label(quint32 slot) const { return &m_entries[m_positions[slot]].label; }
 
@@ -121,7 +124,8 @@ private:
     std::vector<Run> m_runs;
     std::vector<SearchText> m_texts;
     std::vector<char16_t> m_searchText;
-    // Per slot, as the last scan found the record: unread, and its tick bits.
+    // Per list position, as the last scan found the record (or setState made it):
+    // unread, and its tick bits. By position, so that a scan writes it in order.
     std::vector<quint8> m_state;
     bool m_valid = false;
     // The scan that rode along found every record where the slots have it, and took

@@ -2,6 +2,7 @@
 
 #include "addressbook/addressbooklookup.h"
 #include "addressbook/contacttreerecords.h"
+#include "addressbook/recordprefetch.h"
 #include "core/countrydata.h"
 #include "settings/oviksettings.h"
 #include "settings/usersettings.h"
@@ -282,7 +283,11 @@ void ContactTreeModel::setSubtreeState(const Ref &ref, bool on)
     const qint32 bits = on ? ContactData::CheckedFlag : 0;
     setTickBits(*ref.record, bits);
     if (ref.node) {
-        visitBelow(ref.node, [this, bits](const Node *, int, const Child &child) {
+        visitBelow(ref.node, [this, bits](const Node *parent, int row, const Child &child) {
+            // The records lie all over memory: ask for the next ones early.
+            if (const size_t ahead = size_t(row) + RecordPrefetch::Distance;
+                ahead < parent->children.size())
+                RecordPrefetch::address(parent->children[ahead].record);
             setTickBits(*child.record, bits);
             if (!child.node)
                 slotStateChanged(child);
@@ -730,18 +735,31 @@ QModelIndex ContactTreeModel::nodeOfRecord(const ContactData *record) const
 
 // --- walks ------------------------------------------------------------------------
 
+// Whether a contact node is ticked. In a big book the slots know it for their
+// contacts (the model keeps their states, see TrustedFrom), without a look at
+// records that lie all over memory.
+bool ContactTreeModel::contactTicked(const Child &child) const
+{
+    if (child.node)
+        return false;
+    if (m_checked.valid && m_session.ContactList.size() >= TrustedFrom) {
+        if (const std::optional<quint8> state = m_slots.stateOf(child.label))
+            return *state & ContactData::CheckedFlag;
+    }
+    return !child.record->isGroup && isTicked(*child.record);
+}
+
 bool ContactTreeModel::hasTickedContact() const
 {
-    return !visitBelow(&m_root, [](const Node *, int, const Child &child) {
-        return child.record->isGroup || !isTicked(*child.record);
-    });
+    return !visitBelow(
+        &m_root, [this](const Node *, int, const Child &child) { return !contactTicked(child); });
 }
 
 QList<ContactData *> ContactTreeModel::tickedContacts() const
 {
     QList<ContactData *> ticked;
-    visitBelow(&m_root, [&ticked](const Node *, int, const Child &child) {
-        if (!child.record->isGroup && isTicked(*child.record))
+    visitBelow(&m_root, [this, &ticked](const Node *, int, const Child &child) {
+        if (contactTicked(child))
             ticked.append(child.record);
         return true;
     });

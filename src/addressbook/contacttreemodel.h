@@ -223,6 +223,7 @@ private:
     Checked listsNow() const;
     bool listsAsChecked() const;
     void slotStateChanged(const Child &child);
+    bool contactTicked(const Child &child) const;
 
     void prepareSortTables();
     void installSortTables();
