@@ -303,8 +303,10 @@ std::optional<quint8> ContactSlots::stateOf(const ContactLabel *label) const
 
 bool ContactSlots::setState(const ContactLabel *label, const ContactData &record)
 {
+    // A slot's label and record are its entry's and its position's: no look at the
+    // position's record (a read all over memory) is needed.
     const std::optional<size_t> position = positionOf(label);
-    if (!position || m_placed[*position].record != &record)
+    if (!position)
         return false;
     m_state[*position] =
         quint8((record.nodeFlags & TickBits) | (record.hasUnread ? UnreadState : 0));

@@ -2,6 +2,7 @@
 
 #include "addressbook/addressbooklookup.h"
 #include "addressbook/contacttreerecords.h"
+#include "addressbook/parallelwalk.h"
 #include "addressbook/recordprefetch.h"
 #include "core/countrydata.h"
 #include "settings/oviksettings.h"
@@ -11,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <utility>
 
@@ -283,16 +285,43 @@ void ContactTreeModel::setSubtreeState(const Ref &ref, bool on)
     const qint32 bits = on ? ContactData::CheckedFlag : 0;
     setTickBits(*ref.record, bits);
     if (ref.node) {
-        visitBelow(ref.node, [this, bits](const Node *parent, int row, const Child &child) {
-            // The records lie all over memory: ask for the next ones early.
-            if (const size_t ahead = size_t(row) + RecordPrefetch::Distance;
-                ahead < parent->children.size())
-                RecordPrefetch::address(parent->children[ahead].record);
-            setTickBits(*child.record, bits);
-            if (!child.node)
-                slotStateChanged(child);
+        // The group nodes below, each with where its children begin among all of
+        // theirs: a big subtree's records, which lie all over memory, are ticked by a
+        // few threads at once while this one waits (nothing else runs meanwhile).
+        std::vector<const Node *> groups{ref.node};
+        visitBelow(ref.node, [&groups](const Node *, int, const Child &child) {
+            if (child.node)
+                groups.push_back(child.node);
             return true;
         });
+        std::vector<size_t> starts;
+        starts.reserve(groups.size() + 1);
+        size_t total = 0;
+        for (const Node *group : groups) {
+            starts.push_back(total);
+            total += group->children.size();
+        }
+        starts.push_back(total);
+        std::atomic<bool> allKnown = true;
+        ParallelWalk::run(total, [&](size_t, size_t begin, size_t end) {
+            auto group =
+                size_t(std::upper_bound(starts.cbegin(), starts.cend(), begin) - starts.cbegin()) -
+                1;
+            for (size_t i = begin; i < end; ++i) {
+                while (i >= starts[group + 1])
+                    ++group;
+                const std::vector<Child> &children = groups[group]->children;
+                const size_t row = i - starts[group];
+                if (const size_t ahead = row + RecordPrefetch::Distance; ahead < children.size())
+                    RecordPrefetch::address(children[ahead].record);
+                const Child &child = children[row];
+                setTickBits(*child.record, bits);
+                if (!child.node && !m_slots.setState(child.label, *child.record))
+                    allKnown = false;
+            }
+        });
+        if (!allKnown)
+            m_checked.valid = false;
         const auto changed = [this](const Node *group) {
             if (!group->children.empty())
                 imageChanged(childIndex(group, 0),
