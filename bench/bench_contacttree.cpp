@@ -12,6 +12,7 @@
 // closing the window makes.
 
 #include "benchmeasures.h"
+#include "silentfeedback.h"
 
 #include "addressbook/addressbookeditor.h"
 #include "addressbook/addressbooklookup.h"
@@ -348,20 +349,6 @@ void BM_StandardProxyFirstBuild(benchmark::State &state)
 // --- a million contacts: what the person does -----------------------------------------
 
 constexpr int Million = 1000000;
-
-class SilentFeedback : public UserFeedback
-{
-public:
-    void ShowBusy(QObject *, const QString &) override {}
-    void SetBusyText(const QString &) override {}
-    void HideBusy() override {}
-    void SetBusyCancel(std::function<void()>) override {}
-    void ShowNotice(QObject *, const QString &) override {}
-    bool AskYesNo(QObject *, const QString &, const QString &) override { return false; }
-    void ShowInformation(QObject *, const QString &, const QString &) override {}
-    void OpenWebAddress(const QUrl &) override {}
-    bool ReSignIn() override { return false; }
-};
 
 // Runs one action per iteration with its set-up left out, and puts the longest
 // stall of the event loop (a 5 ms timer's longest gap, the action's own length when

@@ -8,9 +8,14 @@
 #include <algorithm>
 #include <atomic>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
+
+// From this many contacts on, a layout copies the labels on a second thread.
+constexpr size_t ParallelLabels = 20000;
 
 // The texts of a sort entry a layout comes to next.
 void prefetchTexts(const ContactSortTable::Entry &entry)
@@ -203,6 +208,34 @@ void ContactSlots::layoutFrom(const std::vector<ContactData *> &records,
         const auto position = quint32(order[rank]);
         m_positions[next[groupOf[position]]++] = position;
     }
+    // The labels are copies made in slot order, so that they lie in it: a view reads
+    // them one row after another. A big book's are made on a second thread while
+    // this one does the rest; both only read the table.
+    std::vector<ContactLabel> labels;
+    const auto copyLabels = [&labels, &entries, this, count] {
+        labels.reserve(count);
+        for (size_t k = 0; k < count; ++k) {
+            if (const size_t ahead = k + 2 * RecordPrefetch::Distance; ahead < count)
+                RecordPrefetch::address(&entries[m_positions[ahead]].label.text);
+            if (const size_t ahead = k + RecordPrefetch::Distance; ahead < count)
+                RecordPrefetch::address(entries[m_positions[ahead]].label.text.constData());
+            const QString &text = entries[m_positions[k]].label.text;
+            labels.push_back(ContactLabel{QString(text.constData(), text.size())});
+        }
+    };
+    std::thread copier;
+    if (count >= ParallelLabels) {
+        // The old labels go on that thread too; nothing points at them any more.
+        try {
+            copier = std::thread([copyLabels, old = std::move(m_labels)]() mutable {
+                old = {};
+                copyLabels();
+            });
+        } catch (const std::system_error &) {
+            // No thread to be had: all of it here.
+        }
+    }
+
     std::vector<quint32> slotOf(count);
     for (size_t k = 0; k < count; ++k)
         slotOf[m_positions[k]] = quint32(k);
@@ -235,6 +268,11 @@ void ContactSlots::layoutFrom(const std::vector<ContactData *> &records,
         at = writeLower(entry, at);
         std::copy_n(entry.phone.utf16(), entry.phone.size(), at);
     }
+    if (copier.joinable())
+        copier.join();
+    else
+        copyLabels();
+    m_labels = std::move(labels);
     m_entries = entries.data();
     m_entryCount = entries.size();
     m_state.assign(count, 0);
@@ -276,21 +314,15 @@ void ContactSlots::match(const QString &filter)
     m_matchesValid = true;
 }
 
-// A slot's label is a member of its entry: where it lies tells the position.
+// A slot's label lies in m_labels at the slot's place.
 std::optional<size_t> ContactSlots::positionOf(const ContactLabel *label) const
 {
-    if (!m_valid || !m_entries || m_entryCount == 0)
+    const std::less<const ContactLabel *> before;
+    if (!m_valid || m_labels.empty() || before(label, m_labels.data()) ||
+        !before(label, m_labels.data() + m_labels.size())) {
         return std::nullopt;
-    const auto *first = reinterpret_cast<const char *>(&m_entries[0].label);
-    const auto *at = reinterpret_cast<const char *>(label);
-    const std::less<const char *> before;
-    if (before(at, first) || !before(at, first + m_entryCount * sizeof(ContactSortTable::Entry)))
-        return std::nullopt;
-    const auto offset = size_t(at - first);
-    if (offset % sizeof(ContactSortTable::Entry) != 0)
-        return std::nullopt;
-    const size_t position = offset / sizeof(ContactSortTable::Entry);
-    return position < m_placed.size() ? std::optional<size_t>(position) : std::nullopt;
+    }
+    return m_positions[size_t(label - m_labels.data())];
 }
 
 std::optional<quint8> ContactSlots::stateOf(const ContactLabel *label) const
@@ -303,8 +335,8 @@ std::optional<quint8> ContactSlots::stateOf(const ContactLabel *label) const
 
 bool ContactSlots::setState(const ContactLabel *label, const ContactData &record)
 {
-    // A slot's label and record are its entry's and its position's: no look at the
-    // position's record (a read all over memory) is needed.
+    // A slot's label and record are its position's: no look at the position's record
+    // (a read all over memory) is needed.
     const std::optional<size_t> position = positionOf(label);
     if (!position)
         return false;
@@ -316,8 +348,6 @@ bool ContactSlots::setState(const ContactLabel *label, const ContactData &record
 std::optional<quint32> ContactSlots::rankOf(const ContactLabel *label,
                                             const ContactSortTable &table) const
 {
-    if (table.entries.data() != m_entries)
-        return std::nullopt;
     const std::optional<size_t> position = positionOf(label);
     if (!position || *position >= table.rank.size())
         return std::nullopt;

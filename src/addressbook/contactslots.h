@@ -1,8 +1,7 @@
 #pragma once
 // The contacts as the contact tree lays them out (slots): by group, then in label
-// order, with records and search texts each in an array of that order, so that
-// building the tree walks memory forwards. A slot's label is its sort entry's, in the
-// table the slots were laid out from: no copy per contact. Made again when the sort
+// order, with labels, records and search texts each in an array of that order, so
+// that building and reading the tree walk memory forwards. Made again when the sort
 // table or a contact's group changed; between rebuilds only the records' ticks and
 // unread marks are read again, and the search filter picks its slots from them.
 
@@ -61,8 +60,7 @@ public:
     // Lays the slots out from what a list and a sort table held: the record and its
     // group per list position, and the table's entries and label order. Reads
     // nothing else, so that it can run on a worker thread on copies; refresh() then
-    // finds whether the list still is what they were made from. The labels are the
-    // entries' own: the slots hold good while those entries stay where they are.
+    // finds whether the list still is what they were made from.
     void layoutFrom(const std::vector<ContactData *> &records, const std::vector<qint32> &parents,
                     const std::vector<ContactSortTable::Entry> &entries,
                     const std::vector<qsizetype> &order);
@@ -84,7 +82,7 @@ public:
     // none for a label that is no slot's.
     std::optional<quint8> stateOf(const ContactLabel *label) const;
     ContactData *record(quint32 slot) const { return m_records[slot]; }
-    const ContactLabel *label(quint32 slot) const { return &m_entries[m_positions[slot]].label; }
+    const ContactLabel *label(quint32 slot) const { return &m_labels[slot]; }
 
     // The tree changed the tick bits or the unread mark of the record whose slot
     // has this label: the slot's state follows. False when the label is no slot's
@@ -115,6 +113,7 @@ private:
     bool scan(const KeyedList<ContactData> &contacts);
     bool slotMatches(quint32 slot, QStringView filter) const;
 
+    std::vector<ContactLabel> m_labels; // copies made in slot order, so they lie in it
     // The entries laid out from, per list position.
     const ContactSortTable::Entry *m_entries = nullptr;
     size_t m_entryCount = 0;

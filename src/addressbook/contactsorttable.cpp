@@ -241,13 +241,16 @@ ContactSortTable::asWhole(std::optional<Update> &&partial,
                 RecordPrefetch::record(records[ahead]);
             const Entry &from = entries[i];
             Entry &to = update.m_entries[i];
-            to = from;
             const ContactData &record = *records[i];
             // Without a wait since the check, a position it found fitting still does.
-            if (!checked || from.phone == record.phone)
-                to.phone = record.phone;
-            if (from.named && (!checked || from.label.text == record.name))
-                to.label.text = record.name;
+            // Each text is taken once: a copy counts a reference in a block that lies
+            // all over the heap.
+            to.named = from.named;
+            to.lowersInPlace = from.lowersInPlace;
+            to.phone = !checked || from.phone == record.phone ? record.phone : from.phone;
+            to.label.text = from.named && (!checked || from.label.text == record.name)
+                                ? record.name
+                                : from.label.text;
         }
     });
     if (partial) {
