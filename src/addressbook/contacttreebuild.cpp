@@ -4,6 +4,7 @@
 
 #include "addressbook/contacttreemodel.h"
 #include "addressbook/contacttreerecords.h"
+#include "addressbook/parallelwalk.h"
 #include "core/backgroundwork.h"
 
 #include <QThreadPool>
@@ -107,17 +108,19 @@ void ContactTreeModel::prepareSortTables()
     const KeyedList<ContactData> &contacts = m_session.ContactList;
     const auto count = size_t(contacts.size());
     const bool big = count >= ContactSortTable::BackgroundEntries;
+    // A new book's walk takes them at once (only then: a keystroke's walk stays light).
+    const bool takeRecords = big && m_contactKeys.entries.size() < count / 2;
     const quint64 releases = contacts.releases();
     // This call's own: a rebuild in a wait below has its own.
-    std::vector<ContactData *> records(big ? count : 0);
-    std::vector<qint32> parents(big ? count : 0);
+    std::vector<ContactData *> records(takeRecords ? count : 0);
+    std::vector<qint32> parents(takeRecords ? count : 0);
     // The walk may be shared among threads: each writes only its positions.
     std::atomic<bool> slotsFit = true;
     m_pendingContactKeys = m_contactKeys.updated(
         contacts, m_collator, true, waited, [&](size_t position, const ContactData &record) {
             if (slotsFit.load(std::memory_order_relaxed) && !m_slots.note(position, record))
                 slotsFit = false;
-            if (big) {
+            if (takeRecords) {
                 records[position] = contacts.recordAt(qsizetype(position));
                 parents[position] = record.parentId;
             }
@@ -131,17 +134,42 @@ void ContactTreeModel::prepareSortTables()
     if (big && (!slotsFit || m_pendingContactKeys) &&
         (!m_pendingContactKeys || !m_pendingContactKeys->isWhole()) &&
         contacts.releases() == releases && size_t(contacts.size()) == count) {
+        takeLayoutRecords(records, parents);
         std::optional<ContactSortTable::Update> whole =
             m_contactKeys.asWhole(std::move(m_pendingContactKeys), records, !waited);
         if (whole)
             m_pendingContactKeys = std::move(whole);
     }
-    if (big && m_pendingContactKeys && m_pendingContactKeys->isWhole())
+    // A whole new table whose walk did not take the records (the table was big
+    // enough): they are taken now, while they are still the list's.
+    if (big && m_pendingContactKeys && m_pendingContactKeys->isWhole() &&
+        contacts.releases() == releases && size_t(contacts.size()) == count)
+        takeLayoutRecords(records, parents);
+    if (big && m_pendingContactKeys && m_pendingContactKeys->isWhole() && records.size() == count)
         waited = prepareSlots(std::move(records), std::move(parents), releases) || waited;
     // Whatever ran meanwhile may have changed the lists again.
     m_pendingNeedsCheck = waited;
     if (waited)
         m_slots.dropScan();
+}
+
+// Each list position's record and group, for a layout on a worker thread, unless the
+// walk took them already.
+void ContactTreeModel::takeLayoutRecords(std::vector<ContactData *> &records,
+                                         std::vector<qint32> &parents) const
+{
+    const KeyedList<ContactData> &contacts = m_session.ContactList;
+    const auto count = size_t(contacts.size());
+    if (records.size() == count)
+        return;
+    records.resize(count);
+    parents.resize(count);
+    ParallelWalk::run(count, [&](size_t, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            records[i] = contacts.recordAt(qsizetype(i));
+            parents[i] = records[i]->parentId;
+        }
+    });
 }
 
 // Lays out the slots of a whole new contact table on a worker thread, from the

@@ -227,6 +227,7 @@ private:
 
     void prepareSortTables();
     void installSortTables();
+    void takeLayoutRecords(std::vector<ContactData *> &records, std::vector<qint32> &parents) const;
     bool prepareSlots(std::vector<ContactData *> records, std::vector<qint32> parents,
                       quint64 releases);
     void takePreparedSlots();
