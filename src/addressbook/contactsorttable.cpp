@@ -25,6 +25,19 @@ QCollator sortingCollator(const QCollator &like)
     return collator;
 }
 
+// The record at position i of a walk that ends at end, told to seen; the records
+// further on are asked for early.
+const ContactData &recordOnWalk(const KeyedList<ContactData> &list, size_t i, size_t end,
+                                const ContactSortTable::RecordSeen &seen)
+{
+    if (const size_t ahead = i + RecordPrefetch::Distance; ahead < end)
+        RecordPrefetch::record(list.recordAt(qsizetype(ahead)));
+    const ContactData &record = *list.recordAt(qsizetype(i));
+    if (seen)
+        seen(i, record);
+    return record;
+}
+
 } // namespace
 
 QString ContactSortTable::labelOf(const ContactData &record)
@@ -52,11 +65,7 @@ ContactSortTable::staleEntries(const ContactSortTable &table, const KeyedList<Co
     ParallelWalk::run(count, [&](size_t part, size_t begin, size_t end) {
         std::vector<StaleEntry> &stale = parts[part];
         for (size_t i = begin; i < end; ++i) {
-            if (const size_t ahead = i + RecordPrefetch::Distance; ahead < end)
-                RecordPrefetch::record(list.recordAt(qsizetype(ahead)));
-            const ContactData &record = *list.recordAt(qsizetype(i));
-            if (seen)
-                seen(i, record);
+            const ContactData &record = recordOnWalk(list, i, end, seen);
             // A named record's label is its name: no need to make it for the check.
             const bool labelIsName = record.isGroup || !record.name.isEmpty();
             if (i < table.entries.size()) {
@@ -90,11 +99,7 @@ ContactSortTable::allEntries(const KeyedList<ContactData> &list, const RecordSee
     std::vector<StaleEntry> all(count);
     ParallelWalk::run(count, [&](size_t, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
-            if (const size_t ahead = i + RecordPrefetch::Distance; ahead < end)
-                RecordPrefetch::record(list.recordAt(qsizetype(ahead)));
-            const ContactData &record = *list.recordAt(qsizetype(i));
-            if (seen)
-                seen(i, record);
+            const ContactData &record = recordOnWalk(list, i, end, seen);
             const bool labelIsName = record.isGroup || !record.name.isEmpty();
             all[i] = StaleEntry{i, labelIsName, record.phone, labelOf(record)};
         }
