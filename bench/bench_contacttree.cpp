@@ -2,10 +2,28 @@
 // sorted, then read in full as a view would read it. Measured for our model and, on
 // the same address book, for the usual Qt way of doing it (QStandardItemModel behind
 // a QSortFilterProxyModel with the same filter and order).
+//
+// At a million contacts (BM_Tree1M*), what the person does on the tree, each as the
+// program's own code does it, with this process's processor time (all threads) and
+// the longest stall of the event loop in the label: a keystroke that narrows, widens
+// or clears the search (the rebuild and what a view asks right after it: the groups
+// to open and the top level's rows), Select All, Clear Selection, a preset applied,
+// an export (the entries and the XML file's bytes) and the "<last preset>" that
+// closing the window makes.
 
+#include "benchmeasures.h"
+#include "silentfeedback.h"
+
+#include "addressbook/addressbookeditor.h"
 #include "addressbook/addressbooklookup.h"
 #include "addressbook/answerreaders.h"
+#include "addressbook/contactlistfile.h"
+#include "addressbook/contactlisttransfer.h"
 #include "addressbook/contacttreemodel.h"
+#include "addressbook/presetentry.h"
+#include "addressbook/recipientpresets.h"
+#include "core/userfeedback.h"
+#include "protocol/commandchannel.h"
 #include "settings/oviksettings.h"
 
 #include <QCollator>
@@ -187,15 +205,23 @@ Book &book(int contactCount)
         slot->model =
             std::make_unique<ContactTreeModel>(slot->session, slot->settings, benchCollator());
         slot->model->RebuildTree(QString());
-        slot->standard = std::make_unique<StandardTree>();
-        auto *root = new QStandardItem(QStringLiteral("Root"));
-        root->setData(true, IsGroupRole);
-        slot->standard->source.appendRow(root);
-        addStandardChildren(root, 0, ChildrenByParent(slot->session));
-        slot->standard->proxy.setSourceModel(&slot->standard->source);
-        slot->standard->proxy.sort(0);
     }
     return *slot;
+}
+
+// The usual Qt way's tree of the book, made when first asked for.
+StandardTree &standardTree(Book &b)
+{
+    if (!b.standard) {
+        b.standard = std::make_unique<StandardTree>();
+        auto *root = new QStandardItem(QStringLiteral("Root"));
+        root->setData(true, IsGroupRole);
+        b.standard->source.appendRow(root);
+        addStandardChildren(root, 0, ChildrenByParent(b.session));
+        b.standard->proxy.setSourceModel(&b.standard->source);
+        b.standard->proxy.sort(0);
+    }
+    return *b.standard;
 }
 
 // Reads every node as a view that shows them all would; returns the labels' total
@@ -235,9 +261,10 @@ const Keystroke keystrokes[] = {{"a", ""}, {"", "a"}, {"an", "ann"}, {"+4", "+47
 void checkSameTree(Book &b, const Keystroke &key)
 {
     b.model->RebuildTree(QString::fromLatin1(key.typed));
-    b.standard->proxy.setFilterFixedString(QString::fromLatin1(key.typed));
+    StandardTree &standard = standardTree(b);
+    standard.proxy.setFilterFixedString(QString::fromLatin1(key.typed));
     const QString ours = labelsInOrder(*b.model).join(QLatin1Char('|')).toLower();
-    const QString usual = labelsInOrder(b.standard->proxy).join(QLatin1Char('|')).toLower();
+    const QString usual = labelsInOrder(standard.proxy).join(QLatin1Char('|')).toLower();
     if (ours != usual) {
         std::fprintf(stderr, "the two trees differ for \"%s\"\n", key.typed);
         std::abort();
@@ -319,6 +346,124 @@ void BM_StandardProxyFirstBuild(benchmark::State &state)
     }
 }
 
+// --- a million contacts: what the person does -----------------------------------------
+
+constexpr int Million = 1000000;
+
+// Runs one action per iteration with its set-up left out, and puts the longest
+// stall of the event loop (a 5 ms timer's longest gap, the action's own length when
+// it runs no loop) into the label.
+template <class Setup, class Action>
+void measureAction(benchmark::State &state, Setup &&setup, Action &&action,
+                   const std::string &label = {})
+{
+    BenchMeasures::StallProbe probe;
+    qint64 stall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup();
+        state.ResumeTiming();
+        probe.start();
+        action();
+        stall = std::max(stall, probe.stop());
+    }
+    state.SetLabel(label + "longest stall " + std::to_string(stall) + " ms");
+}
+
+// What a view asks right after a rebuild: the groups it opens and the rows it shows.
+qsizetype viewAfterRebuild(const ContactTreeModel &model)
+{
+    qsizetype total = model.nodesToExpand().size() + model.groupsHoldingMatches().size();
+    const QModelIndex root = model.rootIndex();
+    const int rows = std::min(model.rowCount(root), 60);
+    for (int row = 0; row < rows; ++row)
+        total += model.data(model.index(row, 0, root)).toString().size();
+    return total;
+}
+
+void BM_Tree1MKeystroke(benchmark::State &state)
+{
+    static const Keystroke keys[] = {{"an", "ann"}, {"ann", "an"}, {"a", ""}, {"", "a"}};
+    const Keystroke &key = keys[state.range(0)];
+    Book &b = book(Million);
+    const QString before = QString::fromLatin1(key.before);
+    const QString typed = QString::fromLatin1(key.typed);
+    measureAction(
+        state, [&] { b.model->RebuildTree(before); },
+        [&] {
+            b.model->ClearTree();
+            b.model->RebuildTree(typed);
+            benchmark::DoNotOptimize(viewAfterRebuild(*b.model));
+        },
+        std::string("\"") + key.typed + "\" after \"" + key.before + "\", ");
+}
+
+void BM_Tree1MSelectAll(benchmark::State &state)
+{
+    Book &b = book(Million);
+    const bool on = state.range(0) != 0;
+    measureAction(
+        state,
+        [&] {
+            b.model->RebuildTree(QString());
+            b.model->SetCheckState(b.model->rootIndex(), !on);
+        },
+        [&] {
+            b.model->SetCheckState(b.model->rootIndex(), on);
+            benchmark::DoNotOptimize(b.model->hasTickedContact());
+        });
+}
+
+// Every seventh contact ticked, as the address book is made.
+QString benchPreset(Book &b)
+{
+    QList<qint32> ids;
+    for (const auto &entry : b.session.ContactList) {
+        if (entry.record->id % 7 == 0)
+            ids.append(entry.record->id);
+    }
+    return PresetEntry::Compose(QStringLiteral("Every seventh"), ids);
+}
+
+void BM_Tree1MApplyPreset(benchmark::State &state)
+{
+    Book &b = book(Million);
+    SilentFeedback feedback;
+    RecipientPresets presets(b.session, b.settings, feedback, *b.model);
+    const QString preset = benchPreset(b);
+    measureAction(
+        state, [&] { b.model->RebuildTree(QString()); }, [&] { presets.ApplyPresetEntry(preset); });
+}
+
+void BM_Tree1MLastPreset(benchmark::State &state)
+{
+    Book &b = book(Million);
+    SilentFeedback feedback;
+    RecipientPresets presets(b.session, b.settings, feedback, *b.model);
+    presets.ApplyPresetEntry(benchPreset(b));
+    measureAction(
+        state, [] {},
+        [&] { benchmark::DoNotOptimize(presets.BuildPresetEntry(PresetEntry::LastPresetName)); });
+}
+
+void BM_Tree1MExport(benchmark::State &state)
+{
+    Book &b = book(Million);
+    SilentFeedback feedback;
+    CommandChannel channel(b.session, CommandChannel::Config{});
+    AddressBookEditor editor(b.session, channel, feedback, *b.model);
+    ContactListTransfer transfer(b.session, feedback, *b.model, editor);
+    b.model->RebuildTree(QString());
+    measureAction(
+        state, [] {},
+        [&] { benchmark::DoNotOptimize(ContactListFile::WriteXml(transfer.ExportEntries())); });
+}
+
+void millionArgs(benchmark::internal::Benchmark *bench)
+{
+    bench->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
+}
+
 void keystrokeArgs(benchmark::internal::Benchmark *bench)
 {
     for (const int contacts : {10000, 100000}) {
@@ -344,6 +489,12 @@ BENCHMARK(BM_StandardProxyFirstBuild)
     ->ArgName("contacts")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+BENCHMARK(BM_Tree1MKeystroke)->DenseRange(0, 3)->ArgName("key")->Apply(millionArgs);
+BENCHMARK(BM_Tree1MSelectAll)->Arg(1)->Arg(0)->ArgName("on")->Apply(millionArgs);
+BENCHMARK(BM_Tree1MApplyPreset)->Apply(millionArgs);
+BENCHMARK(BM_Tree1MExport)->Apply(millionArgs);
+BENCHMARK(BM_Tree1MLastPreset)->Apply(millionArgs);
 
 int main(int argc, char **argv)
 {

@@ -45,6 +45,7 @@
 #include "benchmeasures.h"
 #include "sandboxprocess.h"
 #include "signinaccount.h"
+#include "silentfeedback.h"
 
 #include "addressbook/addressbookeditor.h"
 #include "addressbook/answerreaders.h"
@@ -84,24 +85,6 @@
 namespace {
 
 using namespace BenchMeasures;
-
-// The sign-in tells the person nothing here.
-class SilentFeedback : public UserFeedback
-{
-public:
-    void ShowBusy(QObject *, const QString &) override {}
-    void SetBusyText(const QString &) override {}
-    void HideBusy() override {}
-    void SetBusyCancel(std::function<void()>) override {}
-    void ShowNotice(QObject *, const QString &text) override
-    {
-        std::fprintf(stderr, "bench: notice: %s\n", qPrintable(text));
-    }
-    bool AskYesNo(QObject *, const QString &, const QString &) override { return false; }
-    void ShowInformation(QObject *, const QString &, const QString &) override {}
-    void OpenWebAddress(const QUrl &) override {}
-    bool ReSignIn() override { return false; }
-};
 
 double mib(qint64 kib)
 {

@@ -1,10 +1,12 @@
 #include "addressbook/contactslots.h"
 
+#include "addressbook/parallelwalk.h"
 #include "addressbook/recordprefetch.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -96,18 +98,18 @@ void ContactSlots::beginScan(size_t listSize)
     m_scanned = m_valid && m_placed.size() == listSize;
 }
 
-// One step of a scan: ends it when the record is not the one its slot was made from.
-void ContactSlots::note(size_t position, const ContactData &record)
+// One step of a scan: false when the record is not the one its slot was made from.
+// Writes only the position's own slot, so that stretches of a walk may run at once.
+bool ContactSlots::note(size_t position, const ContactData &record)
 {
     if (!m_scanned)
-        return;
+        return false;
     const Placed &placed = m_placed[position];
-    if (placed.record != &record || placed.parentId != record.parentId) {
-        m_scanned = false;
-        return;
-    }
-    m_state[placed.slot] =
+    if (placed.record != &record || placed.parentId != record.parentId)
+        return false;
+    m_state[position] =
         quint8((record.nodeFlags & TickBits) | (record.hasUnread ? UnreadState : 0));
+    return true;
 }
 
 void ContactSlots::refresh(const KeyedList<ContactData> &contacts, const ContactSortTable &table)
@@ -119,15 +121,30 @@ void ContactSlots::refresh(const KeyedList<ContactData> &contacts, const Contact
 }
 
 // Reads what may change on a record at any time into the slots' state, in list
-// order, which is the records' order in memory. False when a record or its group
-// is no longer what the slots were made from.
+// order, which is the records' order in memory; a big list in stretches on a few
+// threads. False when a record or its group is no longer what the slots were made
+// from.
 bool ContactSlots::scan(const KeyedList<ContactData> &contacts)
 {
     const auto count = size_t(contacts.size());
     m_scanned = count == m_placed.size();
-    for (size_t i = 0; i < count && m_scanned; ++i)
-        note(i, *contacts.recordAt(qsizetype(i)));
-    return std::exchange(m_scanned, false);
+    if (!m_scanned)
+        return false;
+    std::atomic<bool> fits = true;
+    ParallelWalk::run(count, [&](size_t, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            if (const size_t ahead = i + RecordPrefetch::Distance; ahead < end)
+                RecordPrefetch::record(contacts.recordAt(qsizetype(ahead)));
+            if (!note(i, *contacts.recordAt(qsizetype(i)))) {
+                fits = false;
+                return;
+            }
+            if ((i & 4095) == 0 && !fits.load(std::memory_order_relaxed))
+                return;
+        }
+    });
+    m_scanned = false;
+    return fits;
 }
 
 // Lays the contacts out by group, each group's in label order (the sort table's
@@ -256,6 +273,8 @@ void ContactSlots::layoutFrom(const std::vector<ContactData *> &records,
     else
         copyLabels();
     m_labels = std::move(labels);
+    m_entries = entries.data();
+    m_entryCount = entries.size();
     m_state.assign(count, 0);
     m_valid = true;
     m_matchesValid = false;
@@ -295,16 +314,42 @@ void ContactSlots::match(const QString &filter)
     m_matchesValid = true;
 }
 
-std::optional<quint32> ContactSlots::rankOf(const ContactLabel *label,
-                                            const ContactSortTable &table) const
+// A slot's label lies in m_labels at the slot's place.
+std::optional<size_t> ContactSlots::positionOf(const ContactLabel *label) const
 {
     const std::less<const ContactLabel *> before;
-    if (m_labels.empty() || before(label, m_labels.data()) ||
+    if (!m_valid || m_labels.empty() || before(label, m_labels.data()) ||
         !before(label, m_labels.data() + m_labels.size())) {
         return std::nullopt;
     }
-    const quint32 position = m_positions[size_t(label - m_labels.data())];
-    if (position >= table.rank.size())
+    return m_positions[size_t(label - m_labels.data())];
+}
+
+std::optional<quint8> ContactSlots::stateOf(const ContactLabel *label) const
+{
+    const std::optional<size_t> position = positionOf(label);
+    if (!position)
         return std::nullopt;
-    return table.rank[position];
+    return m_state[*position];
+}
+
+bool ContactSlots::setState(const ContactLabel *label, const ContactData &record)
+{
+    // A slot's label and record are its position's: no look at the position's record
+    // (a read all over memory) is needed.
+    const std::optional<size_t> position = positionOf(label);
+    if (!position)
+        return false;
+    m_state[*position] =
+        quint8((record.nodeFlags & TickBits) | (record.hasUnread ? UnreadState : 0));
+    return true;
+}
+
+std::optional<quint32> ContactSlots::rankOf(const ContactLabel *label,
+                                            const ContactSortTable &table) const
+{
+    const std::optional<size_t> position = positionOf(label);
+    if (!position || *position >= table.rank.size())
+        return std::nullopt;
+    return table.rank[*position];
 }

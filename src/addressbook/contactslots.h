@@ -33,11 +33,24 @@ public:
     void invalidate();
 
     // A scan of the records may ride along a walk over the list made anyway: begin
-    // it with the list's size, note every record in list order, and the next
-    // refresh takes its result. dropScan forgets it (the list may have changed).
+    // it with the list's size, note every record, and the next refresh takes its
+    // result. note() may be called from several threads at once for different
+    // positions; it returns false when the record is not the one its slot was made
+    // from, and then dropScan() must follow. dropScan forgets the scan (the list may
+    // have changed).
     void beginScan(size_t listSize);
-    void note(size_t position, const ContactData &record);
+    bool note(size_t position, const ContactData &record);
     void dropScan() { m_scanned = false; }
+    // The caller knows that the list is as the slots last found it and that every
+    // change of a state since came through setState: the next refresh takes the
+    // slots as they are. False when they do not fit a list of this size.
+    bool trust(size_t listSize)
+    {
+        m_scanned = m_valid && m_placed.size() == listSize;
+        return m_scanned;
+    }
+    // Whether the scan that rode along found every record where the slots have it.
+    bool scanned() const { return m_scanned; }
 
     // Makes sure the slots fit the list and hold the records' current state: takes
     // the scan that rode along, else scans now, and lays the slots out anew when a
@@ -52,15 +65,29 @@ public:
                     const std::vector<ContactSortTable::Entry> &entries,
                     const std::vector<qsizetype> &order);
 
+    // Whether these are the entries the slots were laid out from (their labels).
+    bool laidOutFrom(const std::vector<ContactSortTable::Entry> &entries) const
+    {
+        return m_entries == entries.data() && m_entryCount == entries.size();
+    }
+
     // The slots (ascending) whose lower-case name, or "+" and phone, holds filter
     // (in lower case); all of them for an empty filter.
     void match(const QString &filter);
     const std::vector<quint32> &matches() const { return m_matches; }
     const std::vector<Run> &runs() const { return m_runs; }
 
-    quint8 state(quint32 slot) const { return m_state[slot]; }
+    quint8 state(quint32 slot) const { return m_state[m_positions[slot]]; }
+    // The state of the slot with this label, as the last scan or setState left it;
+    // none for a label that is no slot's.
+    std::optional<quint8> stateOf(const ContactLabel *label) const;
     ContactData *record(quint32 slot) const { return m_records[slot]; }
     const ContactLabel *label(quint32 slot) const { return &m_labels[slot]; }
+
+    // The tree changed the tick bits or the unread mark of the record whose slot
+    // has this label: the slot's state follows. False when the label is no slot's
+    // or the slot is not that record's (the state is then unknown until a scan).
+    bool setState(const ContactLabel *label, const ContactData &record);
 
     // Where a slot's label stands in the label order of every contact (the table's
     // rank of its position); none for a label that is not a slot's.
@@ -81,17 +108,23 @@ private:
     };
 
     void layout(const KeyedList<ContactData> &contacts, const ContactSortTable &table);
+    // The list position of a slot's label, or none.
+    std::optional<size_t> positionOf(const ContactLabel *label) const;
     bool scan(const KeyedList<ContactData> &contacts);
     bool slotMatches(quint32 slot, QStringView filter) const;
 
     std::vector<ContactLabel> m_labels; // copies made in slot order, so they lie in it
+    // The entries laid out from, per list position.
+    const ContactSortTable::Entry *m_entries = nullptr;
+    size_t m_entryCount = 0;
     std::vector<ContactData *> m_records;
     std::vector<quint32> m_positions; // in the list and in the sort table
     std::vector<Placed> m_placed;
     std::vector<Run> m_runs;
     std::vector<SearchText> m_texts;
     std::vector<char16_t> m_searchText;
-    // Per slot, as the last scan found the record: unread, and its tick bits.
+    // Per list position, as the last scan found the record (or setState made it):
+    // unread, and its tick bits. By position, so that a scan writes it in order.
     std::vector<quint8> m_state;
     bool m_valid = false;
     // The scan that rode along found every record where the slots have it, and took

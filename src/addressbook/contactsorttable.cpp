@@ -2,12 +2,14 @@
 
 #include "addressbook/addressbooklookup.h"
 #include "addressbook/collationkeys.h"
+#include "addressbook/parallelwalk.h"
 #include "addressbook/recordprefetch.h"
 #include "core/backgroundwork.h"
 
 #include <QCollatorSortKey>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -23,6 +25,19 @@ QCollator sortingCollator(const QCollator &like)
     return collator;
 }
 
+// The record at position i of a walk that ends at end, told to seen; the records
+// further on are asked for early.
+const ContactData &recordOnWalk(const KeyedList<ContactData> &list, size_t i, size_t end,
+                                const ContactSortTable::RecordSeen &seen)
+{
+    if (const size_t ahead = i + RecordPrefetch::Distance; ahead < end)
+        RecordPrefetch::record(list.recordAt(qsizetype(ahead)));
+    const ContactData &record = *list.recordAt(qsizetype(i));
+    if (seen)
+        seen(i, record);
+    return record;
+}
+
 } // namespace
 
 QString ContactSortTable::labelOf(const ContactData &record)
@@ -31,7 +46,8 @@ QString ContactSortTable::labelOf(const ContactData &record)
 }
 
 // The entries of the table that no longer fit their record, with copies of what
-// a new entry is made from, so that the work can go to another thread.
+// a new entry is made from, so that the work can go to another thread. A big list is
+// walked by a few threads at once (see ParallelWalk), each with its own stretch.
 std::vector<ContactSortTable::StaleEntry>
 ContactSortTable::staleEntries(const ContactSortTable &table, const KeyedList<ContactData> &list,
                                const RecordSeen &seen)
@@ -41,43 +57,53 @@ ContactSortTable::staleEntries(const ContactSortTable &table, const KeyedList<Co
     const auto same = [](const QString &a, const QString &b) {
         return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
     };
-    std::vector<StaleEntry> stale;
     const auto count = size_t(list.size());
-    // A new address book makes every entry stale: the list is made once.
+    // A new address book makes every entry stale: each is made at its place.
     if (table.entries.size() < count / 2)
-        stale.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        if (const size_t ahead = i + RecordPrefetch::Distance; ahead < count)
-            RecordPrefetch::record(list.recordAt(qsizetype(ahead)));
-        const ContactData &record = *list.recordAt(qsizetype(i));
-        if (seen)
-            seen(i, record);
-        // A named record's label is its name: no need to make it for the check.
-        const bool labelIsName = record.isGroup || !record.name.isEmpty();
-        if (i < table.entries.size()) {
-            const Entry &entry = table.entries[i];
-            if (entry.named == labelIsName && same(entry.phone, record.phone) &&
-                (labelIsName ? same(entry.label.text, record.name)
-                             : entry.label.text == labelOf(record))) {
-                continue;
+        return allEntries(list, seen);
+    std::vector<std::vector<StaleEntry>> parts(ParallelWalk::stretches(count));
+    ParallelWalk::run(count, [&](size_t part, size_t begin, size_t end) {
+        std::vector<StaleEntry> &stale = parts[part];
+        for (size_t i = begin; i < end; ++i) {
+            const ContactData &record = recordOnWalk(list, i, end, seen);
+            // A named record's label is its name: no need to make it for the check.
+            const bool labelIsName = record.isGroup || !record.name.isEmpty();
+            if (i < table.entries.size()) {
+                const Entry &entry = table.entries[i];
+                if (entry.named == labelIsName && same(entry.phone, record.phone) &&
+                    (labelIsName ? same(entry.label.text, record.name)
+                                 : entry.label.text == labelOf(record))) {
+                    continue;
+                }
             }
+            stale.push_back(StaleEntry{i, labelIsName, record.phone, labelOf(record)});
         }
-        stale.push_back(StaleEntry{i, labelIsName, record.phone, labelOf(record)});
-    }
+    });
+    if (parts.size() == 1)
+        return std::move(parts.front());
+    size_t total = 0;
+    for (const std::vector<StaleEntry> &part : parts)
+        total += part.size();
+    std::vector<StaleEntry> stale;
+    stale.reserve(total);
+    for (std::vector<StaleEntry> &part : parts)
+        std::move(part.begin(), part.end(), std::back_inserter(stale));
     return stale;
 }
 
 // Every list position as stale, for a table made anew.
 std::vector<ContactSortTable::StaleEntry>
-ContactSortTable::allEntries(const KeyedList<ContactData> &list)
+ContactSortTable::allEntries(const KeyedList<ContactData> &list, const RecordSeen &seen)
 {
-    std::vector<StaleEntry> all;
-    all.reserve(size_t(list.size()));
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const ContactData &record = *list.recordAt(i);
-        const bool labelIsName = record.isGroup || !record.name.isEmpty();
-        all.push_back(StaleEntry{size_t(i), labelIsName, record.phone, labelOf(record)});
-    }
+    const auto count = size_t(list.size());
+    std::vector<StaleEntry> all(count);
+    ParallelWalk::run(count, [&](size_t, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const ContactData &record = recordOnWalk(list, i, end, seen);
+            const bool labelIsName = record.isGroup || !record.name.isEmpty();
+            all[i] = StaleEntry{i, labelIsName, record.phone, labelOf(record)};
+        }
+    });
     return all;
 }
 
@@ -196,6 +222,54 @@ void ContactSortTable::mergeOrder(Update &update, const QCollator &like) const
         putKept(*from);
 }
 
+std::optional<ContactSortTable::Update>
+ContactSortTable::asWhole(std::optional<Update> &&partial,
+                          const std::vector<ContactData *> &records, bool fitting) const
+{
+    const bool checked = !fitting;
+    if (partial && (partial->m_whole || partial->m_revision != m_revision))
+        return std::nullopt;
+    Update update;
+    update.m_revision = m_revision;
+    update.m_count = partial ? partial->m_count : entries.size();
+    update.m_whole = true;
+    const size_t count = update.m_count;
+    if (records.size() != count || (partial ? partial->m_order.size() : order.size()) != count)
+        return std::nullopt;
+    update.m_entries.reserve(count + count / 16 + 16);
+    update.m_entries.resize(count);
+    // Copying a text counts a reference in its block, which lies all over the heap.
+    const size_t kept = std::min(count, entries.size());
+    ParallelWalk::run(kept, [&](size_t, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            if (const size_t ahead = i + RecordPrefetch::Distance; ahead < end)
+                RecordPrefetch::record(records[ahead]);
+            const Entry &from = entries[i];
+            Entry &to = update.m_entries[i];
+            const ContactData &record = *records[i];
+            // Without a wait since the check, a position it found fitting still does.
+            // Each text is taken once: a copy counts a reference in a block that lies
+            // all over the heap.
+            to.named = from.named;
+            to.lowersInPlace = from.lowersInPlace;
+            to.phone = !checked || from.phone == record.phone ? record.phone : from.phone;
+            to.label.text = from.named && (!checked || from.label.text == record.name)
+                                ? record.name
+                                : from.label.text;
+        }
+    });
+    if (partial) {
+        for (FreshEntry &item : partial->m_fresh)
+            update.m_entries[item.index] = std::move(item.entry);
+        update.m_order = std::move(partial->m_order);
+        update.m_tied = std::move(partial->m_tied);
+    } else {
+        update.m_order = order;
+        update.m_tied = m_tied;
+    }
+    return update;
+}
+
 bool ContactSortTable::install(Update &&update)
 {
     // Made against another state of the table (a rebuild ran while it was worked out).
@@ -242,27 +316,18 @@ ContactSortTable::updated(const KeyedList<ContactData> &list, const QCollator &c
         stale = allEntries(list);
     const bool inPlace = !mayWait || count < BackgroundEntries;
     if (!update.m_whole) {
-        // In a big book even a few new entries are made on the worker thread: the
-        // check above and the rebuild after it then fall into different turns of
-        // the event loop.
-        if (inPlace) {
-            update.m_fresh = freshEntries(stale, collator);
-        } else {
-            waited = true;
-            update.m_fresh =
-                RunInBackground([stale = std::move(stale), like = QCollator(collator)] {
-                    return freshEntries(stale, like);
-                });
-        }
-        // A rebuild that ran meanwhile changed the table: this update is refused then.
-        if (update.m_revision == m_revision)
-            mergeOrder(update, collator);
+        // A few new entries take a moment here; the caller of a big book lays its
+        // slots out on a worker thread afterwards, which is where the time goes.
+        update.m_fresh = freshEntries(stale, collator);
+        mergeOrder(update, collator);
         return update;
     }
     // A new address book (or much of one): sort keys for every contact take a good
     // while. The new table is laid out there too, each entry at its list position.
     const auto makeWhole = [&update, count, &stale, like = QCollator(collator)] {
         std::vector<FreshEntry> fresh = freshEntries(stale, like);
+        // Let go here rather than on the calling thread: a text each to release.
+        stale = {};
         // Room to grow, as in install().
         update.m_entries.reserve(count + count / 16 + 16);
         update.m_entries.resize(count);

@@ -44,7 +44,9 @@ public:
     // characters outside the basic plane, which come as pairs.
     static bool LowersInPlace(QStringView text);
 
-    // Called with each list position and its record as the check comes by.
+    // Called with each list position and its record as the check comes by; for a big
+    // list from a few threads at once, each with positions of its own, while the
+    // calling thread waits for them (no events run meanwhile).
     using RecordSeen = std::function<void(size_t, const ContactData &)>;
 
     // From this many contacts on, new entries are made on a worker thread.
@@ -100,6 +102,18 @@ public:
     // worker thread while events go on (waited is set then).
     std::optional<Update> updated(const KeyedList<ContactData> &list, const QCollator &collator,
                                   bool mayWait, bool &waited, const RecordSeen &seen = {}) const;
+    // The table as it is, with a partial update (one worked out against this very
+    // table) applied, as a whole new table of copies: for slots to be laid out on a
+    // worker thread from entries that nothing else changes meanwhile (the records
+    // were replaced by ones with the same texts, or moved between groups). The
+    // copies take the texts of records, the list's records per position (the ones
+    // the update was worked out from), where they are the same, so that the next
+    // check finds them the very same texts. fitting: nothing ran since the check
+    // that found the entries the partial update leaves fitting those records (their
+    // texts are taken without a look). None when partial was worked out against
+    // another state of the table.
+    std::optional<Update> asWhole(std::optional<Update> &&partial,
+                                  const std::vector<ContactData *> &records, bool fitting) const;
     // Puts the update in place; false, changing nothing, when another update was
     // installed since this one was worked out.
     bool install(Update &&update);
@@ -117,8 +131,8 @@ public:
 private:
     // A list position whose entry is to be made anew, and what it is made from.
     struct StaleEntry {
-        size_t index;
-        bool named;
+        size_t index = 0;
+        bool named = false;
         QString phone;
         QString label;
     };
@@ -126,7 +140,8 @@ private:
     static std::vector<StaleEntry> staleEntries(const ContactSortTable &table,
                                                 const KeyedList<ContactData> &list,
                                                 const RecordSeen &seen);
-    static std::vector<StaleEntry> allEntries(const KeyedList<ContactData> &list);
+    static std::vector<StaleEntry> allEntries(const KeyedList<ContactData> &list,
+                                              const RecordSeen &seen = {});
     static std::vector<FreshEntry> freshEntries(const std::vector<StaleEntry> &stale,
                                                 const QCollator &like);
     void mergeOrder(Update &update, const QCollator &like) const;

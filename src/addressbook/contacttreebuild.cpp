@@ -4,11 +4,13 @@
 
 #include "addressbook/contacttreemodel.h"
 #include "addressbook/contacttreerecords.h"
+#include "addressbook/parallelwalk.h"
 #include "core/backgroundwork.h"
 
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <numeric>
 #include <utility>
@@ -65,43 +67,109 @@ void ContactTreeModel::dropNodes()
     m_nodeByRecordValid = false;
 }
 
+ContactTreeModel::Checked ContactTreeModel::listsNow() const
+{
+    return Checked{true, m_session.ContactList.releases(), m_session.ContactList.size(),
+                   m_session.CountryList.releases(), m_session.CountryList.size()};
+}
+
+bool ContactTreeModel::listsAsChecked() const
+{
+    const Checked now = listsNow();
+    return m_checked.valid && m_checked.contactReleases == now.contactReleases &&
+           m_checked.contacts == now.contacts && m_checked.countryReleases == now.countryReleases &&
+           m_checked.countries == now.countries;
+}
+
+void ContactTreeModel::recordsEdited()
+{
+    m_checked.valid = false;
+}
+
 void ContactTreeModel::prepareSortTables()
 {
     bool waited = false;
     m_pendingGroupKeys = m_groupKeys.updated(m_session.GroupsByParent, m_collator, true, waited);
+    // A big book as the last rebuild checked it: its table and slots fit, and the
+    // slots' states are the ones this model gave the records since. A flow that ran
+    // meanwhile (its end, or it is running now) may have changed records in place.
+    if (m_session.ContactList.size() >= TrustedFrom && !waited && !m_session.Flows.isBusy() &&
+        listsAsChecked() && m_slots.trust(size_t(m_session.ContactList.size()))) {
+        m_pendingContactKeys.reset();
+        m_pendingNeedsCheck = false;
+        return;
+    }
+    m_checked.valid = false;
     // One walk over the contacts both checks the table and reads what the rebuild
     // needs of each record: they lie all over memory.
     m_slots.beginScan(size_t(m_session.ContactList.size()));
-    // A new big book's walk also takes each record and its group, for slots laid out
-    // on a worker thread when its table is made anew (only then: a keystroke's walk
-    // stays as it was).
+    // A big book's walk also takes each record and its group, for slots laid out on
+    // a worker thread when its table is made anew or its records were replaced.
     const KeyedList<ContactData> &contacts = m_session.ContactList;
     const auto count = size_t(contacts.size());
-    const bool big =
-        count >= ContactSortTable::BackgroundEntries && m_contactKeys.entries.size() < count / 2;
-    m_layoutRecords.clear();
-    m_layoutParents.clear();
-    if (big) {
-        m_layoutRecords.reserve(count);
-        m_layoutParents.reserve(count);
-    }
+    const bool big = count >= ContactSortTable::BackgroundEntries;
+    // A new book's walk takes them at once (only then: a keystroke's walk stays light).
+    const bool takeRecords = big && m_contactKeys.entries.size() < count / 2;
+    const quint64 releases = contacts.releases();
+    // This call's own: a rebuild in a wait below has its own.
+    std::vector<ContactData *> records(takeRecords ? count : 0);
+    std::vector<qint32> parents(takeRecords ? count : 0);
+    // The walk may be shared among threads: each writes only its positions.
+    std::atomic<bool> slotsFit = true;
     m_pendingContactKeys = m_contactKeys.updated(
-        contacts, m_collator, true, waited,
-        [this, big, &contacts](size_t position, const ContactData &record) {
-            m_slots.note(position, record);
-            if (big) {
-                m_layoutRecords.push_back(contacts.recordAt(qsizetype(position)));
-                m_layoutParents.push_back(record.parentId);
+        contacts, m_collator, true, waited, [&](size_t position, const ContactData &record) {
+            if (slotsFit.load(std::memory_order_relaxed) && !m_slots.note(position, record))
+                slotsFit = false;
+            if (takeRecords) {
+                records[position] = contacts.recordAt(qsizetype(position));
+                parents[position] = record.parentId;
             }
         });
-    if (big && m_layoutRecords.size() == count)
-        waited = prepareSlots() || waited;
-    m_layoutRecords = {};
-    m_layoutParents = {};
+    if (!slotsFit)
+        m_slots.dropScan();
+    // The records were replaced by ones with the same texts (the book read again),
+    // moved between groups, renamed or added: the table fits, or nearly, the slots do
+    // not. They are laid out on a worker thread from a whole copy of the table (with
+    // the few new entries in it), if the records the walk took are still the list's.
+    if (big && (!slotsFit || m_pendingContactKeys) &&
+        (!m_pendingContactKeys || !m_pendingContactKeys->isWhole()) &&
+        contacts.releases() == releases && size_t(contacts.size()) == count) {
+        takeLayoutRecords(records, parents);
+        std::optional<ContactSortTable::Update> whole =
+            m_contactKeys.asWhole(std::move(m_pendingContactKeys), records, !waited);
+        if (whole)
+            m_pendingContactKeys = std::move(whole);
+    }
+    // A whole new table whose walk did not take the records (the table was big
+    // enough): they are taken now, while they are still the list's.
+    if (big && m_pendingContactKeys && m_pendingContactKeys->isWhole() &&
+        contacts.releases() == releases && size_t(contacts.size()) == count)
+        takeLayoutRecords(records, parents);
+    if (big && m_pendingContactKeys && m_pendingContactKeys->isWhole() && records.size() == count)
+        waited = prepareSlots(std::move(records), std::move(parents), releases) || waited;
     // Whatever ran meanwhile may have changed the lists again.
     m_pendingNeedsCheck = waited;
     if (waited)
         m_slots.dropScan();
+}
+
+// Each list position's record and group, for a layout on a worker thread, unless the
+// walk took them already.
+void ContactTreeModel::takeLayoutRecords(std::vector<ContactData *> &records,
+                                         std::vector<qint32> &parents) const
+{
+    const KeyedList<ContactData> &contacts = m_session.ContactList;
+    const auto count = size_t(contacts.size());
+    if (records.size() == count)
+        return;
+    records.resize(count);
+    parents.resize(count);
+    ParallelWalk::run(count, [&](size_t, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            records[i] = contacts.recordAt(qsizetype(i));
+            parents[i] = records[i]->parentId;
+        }
+    });
 }
 
 // Lays out the slots of a whole new contact table on a worker thread, from the
@@ -109,18 +177,17 @@ void ContactTreeModel::prepareSortTables()
 // the work reads is this call's own meanwhile: a rebuild that runs in the wait finds
 // no pending table, and the slots made here are taken only if the table they were
 // made from is the one installed. True when it waited.
-bool ContactTreeModel::prepareSlots()
+bool ContactTreeModel::prepareSlots(std::vector<ContactData *> records, std::vector<qint32> parents,
+                                    quint64 releases)
 {
     m_preparedSlots.reset();
     if (!m_pendingContactKeys || !m_pendingContactKeys->isWhole())
         return false;
     ContactSortTable::Update update = std::move(*m_pendingContactKeys);
     m_pendingContactKeys.reset();
-    std::vector<ContactData *> records = std::move(m_layoutRecords);
-    std::vector<qint32> parents = std::move(m_layoutParents);
     // The worker only files the record pointers away; whether they still name records
-    // of the list after the wait is told by the list itself.
-    const quint64 releases = m_session.ContactList.releases();
+    // of the list after the wait is told by the list itself (releases: as it was when
+    // they were taken).
     ContactSlots laid = RunInBackground([&update, &records, &parents] {
         ContactSlots laidOut;
         laidOut.layoutFrom(records, parents, update.wholeEntries(), update.newOrder());
@@ -129,6 +196,13 @@ bool ContactTreeModel::prepareSlots()
     if (m_pendingContactKeys) {
         // A rebuild meanwhile worked out a table of its own: ours is older.
         retire(std::move(laid));
+        return true;
+    }
+    if (m_contactKeys.revision() + 1 != update.installedRevision()) {
+        // A rebuild meanwhile installed a table of its own: ours will be refused, and
+        // the slots name entries that go with it.
+        retire(std::move(laid));
+        m_pendingContactKeys = std::move(update);
         return true;
     }
     if (m_session.ContactList.releases() != releases) {
@@ -151,7 +225,8 @@ void ContactTreeModel::takePreparedSlots()
         return;
     ContactSlots prepared = std::move(*m_preparedSlots);
     m_preparedSlots.reset();
-    if (m_contactKeys.revision() != m_preparedRevision) {
+    if (m_contactKeys.revision() != m_preparedRevision ||
+        !prepared.laidOutFrom(m_contactKeys.entries)) {
         retire(std::move(prepared));
         return;
     }
@@ -176,9 +251,19 @@ void ContactTreeModel::installSortTables()
     if (m_pendingContactKeys) {
         installed = m_contactKeys.install(std::move(*m_pendingContactKeys)) && installed;
         m_slots.invalidate();
+        // A whole table installed leaves the old one in the update: a text to let go
+        // per contact (for a book read again, the last hold on the old records' texts),
+        // so on a pool thread.
+        if (m_pendingContactKeys->isWhole()) {
+            auto spent =
+                std::make_shared<ContactSortTable::Update>(std::move(*m_pendingContactKeys));
+            QThreadPool::globalInstance()->start(
+                [spent = std::move(spent)]() mutable { spent.reset(); });
+        }
     }
     m_pendingGroupKeys.reset();
     m_pendingContactKeys.reset();
+    takePreparedSlots();
     if (!std::exchange(m_pendingNeedsCheck, false) && installed)
         return;
     bool waited = false;
@@ -186,10 +271,20 @@ void ContactTreeModel::installSortTables()
             m_groupKeys.updated(m_session.GroupsByParent, m_collator, false, waited)) {
         (void)m_groupKeys.install(std::move(*groups));
     }
-    if (std::optional<ContactSortTable::Update> contacts =
-            m_contactKeys.updated(m_session.ContactList, m_collator, false, waited)) {
-        (void)m_contactKeys.install(std::move(*contacts));
+    // The check's walk also scans the records for the slots: one walk, not two.
+    const KeyedList<ContactData> &contacts = m_session.ContactList;
+    m_slots.beginScan(size_t(contacts.size()));
+    std::atomic<bool> slotsFit = true;
+    const auto note = [this, &slotsFit](size_t position, const ContactData &record) {
+        if (slotsFit.load(std::memory_order_relaxed) && !m_slots.note(position, record))
+            slotsFit = false;
+    };
+    if (std::optional<ContactSortTable::Update> update =
+            m_contactKeys.updated(contacts, m_collator, false, waited, note)) {
+        (void)m_contactKeys.install(std::move(*update));
         m_slots.invalidate();
+    } else if (!slotsFit) {
+        m_slots.dropScan();
     }
 }
 
@@ -202,8 +297,9 @@ QModelIndex ContactTreeModel::buildNodes()
     static_assert(alignof(Node) > ContactTag);
     const KeyedList<ContactData> &groups = m_session.GroupsByParent;
     installSortTables();
-    takePreparedSlots();
     m_slots.refresh(m_session.ContactList, m_contactKeys);
+    // Nothing ran since the tables and slots were found fitting the lists.
+    m_checked = listsNow();
 
     QHash<qint32, QList<qsizetype>> groupsUnder;
     for (const qsizetype i : m_groupKeys.order)

@@ -2,6 +2,8 @@
 
 #include "addressbook/addressbooklookup.h"
 #include "addressbook/contacttreerecords.h"
+#include "addressbook/parallelwalk.h"
+#include "addressbook/recordprefetch.h"
 #include "core/countrydata.h"
 #include "settings/oviksettings.h"
 #include "settings/usersettings.h"
@@ -10,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <utility>
 
@@ -40,6 +43,8 @@ ContactTreeModel::ContactTreeModel(Session &session, OvikSettings &settings,
     m_rootLabel.text = tr("Root");
     m_root.record = &m_rootRecord;
     m_root.label = &m_rootLabel;
+    // A flow may have changed records in place.
+    connect(&m_session.Flows, &FlowGate::idle, this, &ContactTreeModel::recordsEdited);
 }
 
 ContactTreeModel::~ContactTreeModel() = default;
@@ -228,9 +233,11 @@ QModelIndexList ContactTreeModel::groupsHoldingMatches() const
     if (m_filter.isEmpty())
         return groups;
     QSet<const Node *> holding;
+    const Node *lastParent = nullptr; // a group's contacts come one after another
     visitBelow(&m_root, [&](const Node *parent, int, const Child &child) {
-        if (child.node)
+        if (child.node || parent == lastParent)
             return true;
+        lastParent = parent;
         for (const Node *group = parent; group && group != &m_root && !holding.contains(group);
              group = group->parent)
             holding.insert(group);
@@ -278,10 +285,43 @@ void ContactTreeModel::setSubtreeState(const Ref &ref, bool on)
     const qint32 bits = on ? ContactData::CheckedFlag : 0;
     setTickBits(*ref.record, bits);
     if (ref.node) {
-        visitBelow(ref.node, [bits](const Node *, int, const Child &child) {
-            setTickBits(*child.record, bits);
+        // The group nodes below, each with where its children begin among all of
+        // theirs: a big subtree's records, which lie all over memory, are ticked by a
+        // few threads at once while this one waits (nothing else runs meanwhile).
+        std::vector<const Node *> groups{ref.node};
+        visitBelow(ref.node, [&groups](const Node *, int, const Child &child) {
+            if (child.node)
+                groups.push_back(child.node);
             return true;
         });
+        std::vector<size_t> starts;
+        starts.reserve(groups.size() + 1);
+        size_t total = 0;
+        for (const Node *group : groups) {
+            starts.push_back(total);
+            total += group->children.size();
+        }
+        starts.push_back(total);
+        std::atomic<bool> allKnown = true;
+        ParallelWalk::run(total, [&](size_t, size_t begin, size_t end) {
+            auto group =
+                size_t(std::upper_bound(starts.cbegin(), starts.cend(), begin) - starts.cbegin()) -
+                1;
+            for (size_t i = begin; i < end; ++i) {
+                while (i >= starts[group + 1])
+                    ++group;
+                const std::vector<Child> &children = groups[group]->children;
+                const size_t row = i - starts[group];
+                if (const size_t ahead = row + RecordPrefetch::Distance; ahead < children.size())
+                    RecordPrefetch::address(children[ahead].record);
+                const Child &child = children[row];
+                setTickBits(*child.record, bits);
+                if (!child.node && !m_slots.setState(child.label, *child.record))
+                    allKnown = false;
+            }
+        });
+        if (!allKnown)
+            m_checked.valid = false;
         const auto changed = [this](const Node *group) {
             if (!group->children.empty())
                 imageChanged(childIndex(group, 0),
@@ -294,8 +334,18 @@ void ContactTreeModel::setSubtreeState(const Ref &ref, bool on)
             return true;
         });
     }
+    if (!ref.node && ref.parent)
+        slotStateChanged(ref.parent->children[size_t(ref.row)]);
     const QModelIndex index = indexOf(ref);
     imageChanged(index, index);
+}
+
+// The slots keep each contact's state for the next rebuild; a contact they do not
+// know makes it look at every record.
+void ContactTreeModel::slotStateChanged(const Child &child)
+{
+    if (!m_slots.setState(child.label, *child.record))
+        m_checked.valid = false;
 }
 
 void ContactTreeModel::SetCheckState(const QModelIndex &node, bool on)
@@ -356,6 +406,7 @@ void ContactTreeModel::toggleCheck(const QModelIndex &node)
         setSubtreeState(ref, !allTicked);
     } else {
         record.nodeFlags ^= ContactData::CheckedFlag;
+        slotStateChanged(ref.parent->children[size_t(ref.row)]);
         const QModelIndex index = indexOf(ref);
         imageChanged(index, index);
     }
@@ -463,6 +514,8 @@ bool ContactTreeModel::clearUnread(const QModelIndex &node)
     if (!ref || !ref.record->hasUnread)
         return false;
     ref.record->hasUnread = false;
+    if (!ref.node)
+        slotStateChanged(ref.parent->children[size_t(ref.row)]);
     imageChanged(node, node);
     // The sort moves the node: its index afterwards is found by its record.
     const QPersistentModelIndex moved(node);
@@ -475,6 +528,8 @@ void ContactTreeModel::FlagNewReply(const QModelIndex &node, bool quiet)
 {
     if (const Ref ref = refOf(node); ref && !ref.record->isGroup) {
         ref.record->hasUnread = true;
+        if (!ref.node)
+            slotStateChanged(ref.parent->children[size_t(ref.row)]);
         imageChanged(node, node);
         emit replyFlagged(node);
     }
@@ -512,6 +567,7 @@ void ContactTreeModel::FlagNewReplyById(qint32 contactId)
     if (!contact)
         return;
     contact->hasUnread = true;
+    recordsEdited();
     if (!m_built)
         return;
     emit replyFlagged(QModelIndex());
@@ -560,6 +616,7 @@ void ContactTreeModel::recordsChanged()
 {
     m_nodeByRecord.clear();
     m_nodeByRecordValid = false;
+    recordsEdited();
 }
 
 QModelIndex ContactTreeModel::addNode(const QModelIndex &parent, ContactData *record)
@@ -677,12 +734,16 @@ void ContactTreeModel::relabel(const QModelIndex &node)
     ref.parent->children[size_t(ref.row)].label = label;
     if (ref.node)
         ref.node->label = label;
+    recordsEdited();
     static const QList<int> roles{Qt::DisplayRole, HintRole};
     emit dataChanged(node, node, roles);
 }
 
 void ContactTreeModel::sortTree()
 {
+    // Called after every edit in place: a record may have moved to a group whose node
+    // it has not.
+    recordsEdited();
     sortNodes({});
 }
 
@@ -703,18 +764,31 @@ QModelIndex ContactTreeModel::nodeOfRecord(const ContactData *record) const
 
 // --- walks ------------------------------------------------------------------------
 
+// Whether a contact node is ticked. In a big book the slots know it for their
+// contacts (the model keeps their states, see TrustedFrom), without a look at
+// records that lie all over memory.
+bool ContactTreeModel::contactTicked(const Child &child) const
+{
+    if (child.node)
+        return false;
+    if (m_checked.valid && m_session.ContactList.size() >= TrustedFrom) {
+        if (const std::optional<quint8> state = m_slots.stateOf(child.label))
+            return *state & ContactData::CheckedFlag;
+    }
+    return !child.record->isGroup && isTicked(*child.record);
+}
+
 bool ContactTreeModel::hasTickedContact() const
 {
-    return !visitBelow(&m_root, [](const Node *, int, const Child &child) {
-        return child.record->isGroup || !isTicked(*child.record);
-    });
+    return !visitBelow(
+        &m_root, [this](const Node *, int, const Child &child) { return !contactTicked(child); });
 }
 
 QList<ContactData *> ContactTreeModel::tickedContacts() const
 {
     QList<ContactData *> ticked;
-    visitBelow(&m_root, [&ticked](const Node *, int, const Child &child) {
-        if (!child.record->isGroup && isTicked(*child.record))
+    visitBelow(&m_root, [this, &ticked](const Node *, int, const Child &child) {
+        if (contactTicked(child))
             ticked.append(child.record);
         return true;
     });

@@ -49,6 +49,10 @@ public:
     // included); returning false ends the walk.
     using NodeVisitor = std::function<bool(const QModelIndex &node, ContactData &record)>;
 
+    // From this many contacts on, a rebuild that finds the lists as the last one left
+    // them (see recordsEdited) does not look at every record again.
+    static constexpr qsizetype TrustedFrom = 50000;
+
     // Sorts labels with the user's locale, ignoring case.
     ContactTreeModel(Session &session, OvikSettings &settings, QObject *parent = nullptr);
     // Sorts labels with this collator; case is ignored whatever it says.
@@ -141,6 +145,11 @@ public:
     void relabel(const QModelIndex &node);
     // Puts the children of every node in sibling order (TreeCompare).
     void sortTree();
+    // Records were changed in place by other means than the calls above (a name, a
+    // phone, a group, a tick or an unread mark): the next rebuild looks at every
+    // record again. Flows need not call it (the end of every flow does the same), nor
+    // code that reads the lists anew.
+    void recordsEdited();
     // Whether a group that just got a new child opens: when the current user keeps no
     // expanded groups at all, or keeps this one.
     bool expandsAfterAdd(const QModelIndex &group) const;
@@ -201,9 +210,26 @@ private:
         explicit operator bool() const { return record != nullptr; }
     };
 
+    // What the lists were when the last rebuild found its tables and slots fitting
+    // them. A big book that is still so (no list released or grew a record, no
+    // change in place, no flow since) is not walked again by the next rebuild.
+    struct Checked {
+        bool valid = false;
+        quint64 contactReleases = 0;
+        qsizetype contacts = 0;
+        quint64 countryReleases = 0;
+        qsizetype countries = 0;
+    };
+    Checked listsNow() const;
+    bool listsAsChecked() const;
+    void slotStateChanged(const Child &child);
+    bool contactTicked(const Child &child) const;
+
     void prepareSortTables();
     void installSortTables();
-    bool prepareSlots();
+    void takeLayoutRecords(std::vector<ContactData *> &records, std::vector<qint32> &parents) const;
+    bool prepareSlots(std::vector<ContactData *> records, std::vector<qint32> parents,
+                      quint64 releases);
     void takePreparedSlots();
     static void retire(ContactSlots &&retired);
     QModelIndex buildNodes();
@@ -250,13 +276,11 @@ private:
     // before the reset; taken once that table is the one installed (its revision).
     std::optional<ContactSlots> m_preparedSlots;
     quint64 m_preparedRevision = 0;
-    // What the check's walk took for them.
-    std::vector<ContactData *> m_layoutRecords;
-    std::vector<qint32> m_layoutParents;
     // A record's group node and its row there when last seen (-1 for a group's own
     // node); built when first needed.
     mutable QHash<const ContactData *, std::pair<Node *, int>> m_nodeByRecord;
     mutable bool m_nodeByRecordValid = false;
     // False from a ClearTree until the next RebuildTree.
     bool m_built = false;
+    Checked m_checked;
 };

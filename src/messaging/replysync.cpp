@@ -3,6 +3,8 @@
 #include "addressbook/answerreaders.h"
 #include "addressbook/contactindex.h"
 #include "addressbook/contacttreemodel.h"
+#include "addressbook/parallelwalk.h"
+#include "addressbook/recordprefetch.h"
 #include "core/logcategories.h"
 #include "core/session.h"
 #include "core/userfeedback.h"
@@ -18,6 +20,7 @@
 #include <QHash>
 
 #include <memory>
+#include <vector>
 
 ReplySync::ReplySync(Session &session, const OvikSettings &settings, CommandChannel &channel,
                      UserFeedback &feedback, MessageHistory &history, ContactTreeModel &contacts,
@@ -139,13 +142,28 @@ void ReplySync::ReadContactsAgain(const AnswerLines &lines)
         bool ticked = false;
         bool unread = false;
     };
-    // Only the marked ones: most contacts carry nothing over.
+    // Only the marked ones: most contacts carry nothing over. A big list is walked by
+    // a few threads, each over a stretch; the first record with an id wins.
     QHash<qint32, Marks> marks;
-    for (const auto &entry : m_session.ContactList) {
-        const ContactData &contact = *entry.record;
-        const Marks marked{(contact.nodeFlags & ContactData::CheckedFlag) != 0, contact.hasUnread};
-        if ((marked.ticked || marked.unread) && !marks.contains(contact.id))
-            marks.insert(contact.id, marked);
+    const KeyedList<ContactData> &old = m_session.ContactList;
+    std::vector<QHash<qint32, Marks>> found(ParallelWalk::stretches(size_t(old.size())));
+    ParallelWalk::run(size_t(old.size()), [&](size_t part, size_t begin, size_t end) {
+        QHash<qint32, Marks> &first = found[part];
+        for (size_t i = begin; i < end; ++i) {
+            if (const size_t ahead = i + RecordPrefetch::Distance; ahead < end)
+                RecordPrefetch::record(old.recordAt(qsizetype(ahead)));
+            const ContactData &contact = *old.recordAt(qsizetype(i));
+            const Marks marked{(contact.nodeFlags & ContactData::CheckedFlag) != 0,
+                               contact.hasUnread};
+            if ((marked.ticked || marked.unread) && !first.contains(contact.id))
+                first.insert(contact.id, marked);
+        }
+    });
+    for (const QHash<qint32, Marks> &part : found) {
+        for (auto it = part.cbegin(); it != part.cend(); ++it) {
+            if (!marks.contains(it.key()))
+                marks.insert(it.key(), it.value());
+        }
     }
 
     // The tree's nodes point into the list: empty it before the records go. A tree

@@ -1,6 +1,7 @@
 #include "addressbook/addressbooklookup.h"
 #include "addressbook/answerreaders.h"
 #include "addressbook/contacttreemodel.h"
+#include "core/flowgate.h"
 #include "settings/oviksettings.h"
 #include "support/sampleaddressbook.h"
 #include "support/treepath.h"
@@ -34,6 +35,8 @@ private slots:
     void bigAddressBookSearchesLikeASmallOne();
     void bigAddressBookChangedWhileItIsLaidOut_data();
     void bigAddressBookChangedWhileItIsLaidOut();
+    void bigAddressBookBetweenRebuilds_data();
+    void bigAddressBookBetweenRebuilds();
     void siblingOrder();
     void labelsAndHints_data();
     void labelsAndHints();
@@ -384,6 +387,17 @@ void TestContactTreeModel::bigAddressBookChangedWhileItIsLaidOut_data()
         // As a sign-in does: the tree emptied and the book read, no rebuild.
         QTest::addRow("read again only, turn %d", turn) << QStringLiteral("read") << turn;
     }
+    // The book was shown, then read again with the same texts (as a reply from a
+    // stranger makes it): the table fits, the slots are laid out anew on a worker.
+    QTest::newRow("same texts, renamed and moved") << QStringLiteral("same edit") << 0;
+    for (int turn = 1; turn <= 3; ++turn) {
+        QTest::addRow("same texts, read again and rebuilt, turn %d", turn)
+            << QStringLiteral("same reread") << turn;
+        QTest::addRow("same texts, rebuilt with a filter, turn %d", turn)
+            << QStringLiteral("same rebuild") << turn;
+        QTest::addRow("same texts, read again only, turn %d", turn)
+            << QStringLiteral("same read") << turn;
+    }
 }
 
 // A big book's sort table and slots are made on worker threads while events go on;
@@ -407,6 +421,14 @@ void TestContactTreeModel::bigAddressBookChangedWhileItIsLaidOut()
     };
     m_model->ClearTree();
     ReadContacts(*m_session, book(12000, 0), {});
+    if (change.startsWith(QLatin1String("same "))) {
+        m_model->RebuildTree(QString());
+        m_model->ClearTree();
+        QStringList again = book(12000, 0);
+        again.append(QStringLiteral("12001\t11\t\tNewcomer\t555\t47\t0"));
+        ReadContacts(*m_session, again, {});
+        change = change.mid(5);
+    }
     int turns = 0;
     QTimer meanwhile;
     meanwhile.setInterval(0);
@@ -435,6 +457,75 @@ void TestContactTreeModel::bigAddressBookChangedWhileItIsLaidOut()
     ContactTreeModel fresh(*m_session, *m_settings, QCollator(QLocale(QLocale::English)));
     fresh.RebuildTree(QString());
     QCOMPARE(treeLines(*m_model), treeLines(fresh));
+}
+
+void TestContactTreeModel::bigAddressBookBetweenRebuilds_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("group ticked, then a search") << QStringLiteral("tick");
+    QTest::newRow("contact ticked by a click") << QStringLiteral("toggle");
+    QTest::newRow("renamed and moved inside a flow") << QStringLiteral("flow");
+    QTest::newRow("renamed and moved, then told") << QStringLiteral("told");
+    QTest::newRow("reply for a contact the search hides") << QStringLiteral("reply");
+    QTest::newRow("contact added") << QStringLiteral("added");
+}
+
+// A big book's rebuild does not look at every record when nothing could have changed
+// them since the last one (TrustedFrom): whatever did change them through the model,
+// a flow or recordsEdited shows in the next rebuild exactly as a fresh model shows it.
+void TestContactTreeModel::bigAddressBookBetweenRebuilds()
+{
+    QFETCH(QString, change);
+    const int count = int(ContactTreeModel::TrustedFrom) + 2000;
+    QStringList lines;
+    for (int i = 1; i <= count; ++i) {
+        lines << QStringLiteral("%1\t%2\t\tName %3\t%4\t47\t0")
+                     .arg(i)
+                     .arg(i % 3 == 0 ? 12 : 11)
+                     .arg((i * 7919) % count)
+                     .arg(1000 + i);
+    }
+    m_model->ClearTree();
+    ReadContacts(*m_session, lines, {});
+    m_model->RebuildTree(QString());
+    ContactData *renamed = m_session->ContactList.recordAt(17);
+    ContactData *moved = m_session->ContactList.recordAt(4001);
+    if (change == QLatin1String("tick")) {
+        m_model->SetCheckState(node(QStringLiteral("Root/Friends/Work")), true);
+    } else if (change == QLatin1String("toggle")) {
+        m_model->toggleCheck(m_model->FindContactNode(moved));
+    } else if (change == QLatin1String("flow")) {
+        const FlowGate::Scope flow(m_session->Flows);
+        renamed->name = QStringLiteral("Aaron");
+        moved->parentId = 20;
+    } else if (change == QLatin1String("told")) {
+        renamed->name = QStringLiteral("Aaron");
+        moved->parentId = 20;
+        m_model->recordsEdited();
+    } else if (change == QLatin1String("reply")) {
+        m_model->RebuildTree(QStringLiteral("name 1"));
+        m_model->FlagNewReplyById(moved->id); // "Name 23838": hidden
+    } else if (change == QLatin1String("added")) {
+        addContact(QStringLiteral("%1\t12\tAdded").arg(count + 1));
+    }
+    const auto shownWithImages = [](const ContactTreeModel &model) {
+        QStringList shown;
+        model.forEachNode([&](const QModelIndex &index, ContactData &) {
+            shown << index.parent().data().toString() + QLatin1Char('/') + index.data().toString() +
+                         QLatin1Char(' ') +
+                         QString::number(index.data(ContactTreeModel::ImageRole).toInt());
+            return true;
+        });
+        return shown;
+    };
+    for (const QString &filter : {QStringLiteral("name 2"), QString()}) {
+        m_model->ClearTree();
+        m_model->RebuildTree(filter);
+        ContactTreeModel fresh(*m_session, *m_settings, QCollator(QLocale(QLocale::English)));
+        fresh.RebuildTree(filter);
+        QCOMPARE(shownWithImages(*m_model), shownWithImages(fresh));
+        QCOMPARE(m_model->recipientIds(), fresh.recipientIds());
+    }
 }
 
 void TestContactTreeModel::siblingOrder()
