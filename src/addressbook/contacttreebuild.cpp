@@ -23,7 +23,7 @@ void ContactTreeModel::ClearTree()
 {
     ++m_generation;
     beginResetModel();
-    dropNodes();
+    dropTree();
     m_built = false;
     setTickBits(m_rootRecord, 0);
     endResetModel();
@@ -37,7 +37,7 @@ void ContactTreeModel::RebuildTree(const QString &filterText)
     prepareSortTables();
     ++m_generation;
     beginResetModel();
-    dropNodes();
+    dropTree();
     m_filter = filterText.toLower();
     const QModelIndex firstUnread = buildNodes();
     m_built = true;
@@ -58,13 +58,10 @@ void ContactTreeModel::RebuildTree()
     emit listsRebuilt();
 }
 
-void ContactTreeModel::dropNodes()
+void ContactTreeModel::dropTree()
 {
-    m_root.children.clear();
-    m_nodes.clear();
+    dropNodes();
     m_editedLabels.clear();
-    m_nodeByRecord.clear();
-    m_nodeByRecordValid = false;
 }
 
 ContactTreeModel::Checked ContactTreeModel::listsNow() const
@@ -294,7 +291,6 @@ void ContactTreeModel::installSortTables()
 // endless, and no contact shows twice. Returns the first unread contact shown.
 QModelIndex ContactTreeModel::buildNodes()
 {
-    static_assert(alignof(Node) > ContactTag);
     const KeyedList<ContactData> &groups = m_session.GroupsByParent;
     installSortTables();
     m_slots.refresh(m_session.ContactList, m_contactKeys);
@@ -328,10 +324,7 @@ QModelIndex ContactTreeModel::buildNodes()
         node->children.reserve(size_t(children.size()));
         for (const qsizetype i : children) {
             ContactData *record = groups.recordAt(i);
-            const Label *label = &m_groupKeys.entries[size_t(i)].label;
-            Node *group =
-                &m_nodes.emplace_back(Node{record, node, int(node->children.size()), label, {}});
-            node->children.push_back(Child{record, label, group});
+            appendGroupNode(node, record, &m_groupKeys.entries[size_t(i)].label);
         }
         for (auto it = node->children.crbegin(); it != node->children.crend(); ++it)
             pending.push_back(it->node);

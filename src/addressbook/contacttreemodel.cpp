@@ -35,7 +35,7 @@ ContactTreeModel::ContactTreeModel(Session &session, OvikSettings &settings, QOb
 
 ContactTreeModel::ContactTreeModel(Session &session, OvikSettings &settings,
                                    const QCollator &collator, QObject *parent)
-    : QAbstractItemModel(parent), m_session(session), m_settings(settings),
+    : RecordTree(parent), m_session(session), m_settings(settings),
       m_collator(caseInsensitive(collator))
 {
     m_rootRecord.isGroup = true;
@@ -50,42 +50,6 @@ ContactTreeModel::ContactTreeModel(Session &session, OvikSettings &settings,
 ContactTreeModel::~ContactTreeModel() = default;
 
 // --- the item model ---------------------------------------------------------------
-
-// A view asks for every shown node, so this skips hasIndex and its further calls.
-QModelIndex ContactTreeModel::index(int row, int column, const QModelIndex &parent) const
-{
-    if (row < 0 || column != 0)
-        return {};
-    if (!parent.isValid())
-        return row == 0 ? indexOf(&m_root) : QModelIndex();
-    if (parent.column() != 0)
-        return {};
-    const Node *group = groupNodeOf(parent);
-    if (!group || row >= int(group->children.size()))
-        return {};
-    return childIndex(group, row);
-}
-
-QModelIndex ContactTreeModel::parent(const QModelIndex &child) const
-{
-    const Ref ref = refOf(child);
-    return ref ? indexOf(ref.parent) : QModelIndex();
-}
-
-int ContactTreeModel::rowCount(const QModelIndex &parent) const
-{
-    if (!parent.isValid())
-        return 1;
-    if (parent.column() != 0)
-        return 0;
-    const Node *group = groupNodeOf(parent);
-    return group ? int(group->children.size()) : 0;
-}
-
-int ContactTreeModel::columnCount(const QModelIndex &) const
-{
-    return 1;
-}
 
 QVariant ContactTreeModel::data(const QModelIndex &index, int role) const
 {
@@ -127,82 +91,6 @@ Qt::ItemFlags ContactTreeModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-}
-
-QModelIndex ContactTreeModel::rootIndex() const
-{
-    return indexOf(&m_root);
-}
-
-ContactData *ContactTreeModel::record(const QModelIndex &node) const
-{
-    return refOf(node).record;
-}
-
-ContactTreeModel::Ref ContactTreeModel::refOf(const QModelIndex &index) const
-{
-    if (!index.isValid() || index.model() != this)
-        return {};
-    const quintptr id = index.internalId();
-    if (!(id & ContactTag)) {
-        Node *node = reinterpret_cast<Node *>(id);
-        return Ref{node, node->parent, node->row, node->record};
-    }
-    Node *group = reinterpret_cast<Node *>(id & ~ContactTag);
-    const int row = index.row();
-    if (size_t(row) >= group->children.size())
-        return {};
-    const Child &child = group->children[size_t(row)];
-    return Ref{child.node, group, row, child.record};
-}
-
-ContactTreeModel::Node *ContactTreeModel::groupNodeOf(const QModelIndex &index) const
-{
-    if (!index.isValid() || index.model() != this)
-        return nullptr;
-    const quintptr id = index.internalId();
-    return id & ContactTag ? nullptr : reinterpret_cast<Node *>(id);
-}
-
-QModelIndex ContactTreeModel::indexOf(const Node *node) const
-{
-    return node ? createIndex(node->row, 0, quintptr(node)) : QModelIndex();
-}
-
-QModelIndex ContactTreeModel::childIndex(const Node *parent, int row) const
-{
-    const Node *node = parent->children[size_t(row)].node;
-    return node ? createIndex(row, 0, quintptr(node))
-                : createIndex(row, 0, quintptr(parent) | ContactTag);
-}
-
-QModelIndex ContactTreeModel::indexOf(const Ref &ref) const
-{
-    if (!ref)
-        return {};
-    return ref.node ? indexOf(ref.node) : childIndex(ref.parent, ref.row);
-}
-
-// Calls visit(parent, row, child) for every node below top in display order; false
-// from visit ends the walk, and so the result. No recursion: groups nest deep.
-template <class Visit> bool ContactTreeModel::visitBelow(const Node *top, Visit &&visit)
-{
-    std::vector<std::pair<const Node *, size_t>> stack{{top, 0}};
-    while (!stack.empty()) {
-        const Node *parent = stack.back().first;
-        const size_t row = stack.back().second;
-        if (row == parent->children.size()) {
-            stack.pop_back();
-            continue;
-        }
-        ++stack.back().second;
-        const Child &child = parent->children[row];
-        if (!visit(parent, int(row), child))
-            return false;
-        if (child.node)
-            stack.emplace_back(child.node, 0);
-    }
-    return true;
 }
 
 // --- expansion --------------------------------------------------------------------
@@ -434,78 +322,12 @@ bool ContactTreeModel::TreeCompare(const Child &left, const Child &right) const
 void ContactTreeModel::sortChildren(Node *parent)
 {
     if (parent && parent->children.size() >= 2)
-        sortNodes({parent});
+        sortInOrder({parent});
 }
 
-// An empty list of parents sorts the children of every node. A contact's index
-// names its row, so the persistent ones follow the rows' new places.
-void ContactTreeModel::sortNodes(const QList<Node *> &parents)
+void ContactTreeModel::sortInOrder(const QList<Node *> &parents)
 {
-    QList<QPersistentModelIndex> changed;
-    for (const Node *parent : parents)
-        changed.append(indexOf(parent));
-    emit layoutAboutToBeChanged(changed, VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    const auto less = [this](const Child &a, const Child &b) { return TreeCompare(a, b); };
-    QHash<const Node *, std::vector<int>> newRows; // of the groups sorted: old row -> new
-    const auto sort = [&](Node *parent) {
-        std::vector<Child> &children = parent->children;
-        // Mostly in order already (a few nodes added or marked since): looking is
-        // cheaper than sorting a big group again.
-        if (std::is_sorted(children.cbegin(), children.cend(), less))
-            return;
-        std::vector<int> order(children.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return less(children[size_t(a)], children[size_t(b)]);
-        });
-        std::vector<Child> sorted;
-        sorted.reserve(children.size());
-        std::vector<int> &rowOf = newRows[parent];
-        rowOf.resize(children.size());
-        for (size_t row = 0; row < order.size(); ++row) {
-            sorted.push_back(children[size_t(order[row])]);
-            rowOf[size_t(order[row])] = int(row);
-        }
-        children.swap(sorted);
-        renumber(parent, 0);
-    };
-    if (parents.isEmpty()) {
-        sort(&m_root);
-        visitBelow(&m_root, [&sort](const Node *, int, const Child &child) {
-            if (child.node)
-                sort(child.node);
-            return true;
-        });
-    } else {
-        for (Node *parent : parents)
-            sort(parent);
-    }
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex &index : before) {
-        const quintptr id = index.internalId();
-        int row = index.row();
-        if (id & ContactTag) {
-            const auto rows = newRows.constFind(reinterpret_cast<const Node *>(id & ~ContactTag));
-            if (rows != newRows.cend() && size_t(row) < rows->size())
-                row = (*rows)[size_t(row)];
-        } else {
-            row = reinterpret_cast<const Node *>(id)->row;
-        }
-        after.append(createIndex(row, index.column(), id));
-    }
-    changePersistentIndexList(before, after);
-    emit layoutChanged(changed, VerticalSortHint);
-}
-
-// The groups' nodes learn their rows from this one on.
-void ContactTreeModel::renumber(Node *parent, int from)
-{
-    for (size_t row = size_t(from); row < parent->children.size(); ++row) {
-        if (Node *node = parent->children[row].node)
-            node->row = int(row);
-    }
+    sortNodes(parents, [this](const Child &a, const Child &b) { return TreeCompare(a, b); });
 }
 
 bool ContactTreeModel::clearUnread(const QModelIndex &node)
@@ -574,35 +396,6 @@ void ContactTreeModel::FlagNewReplyById(qint32 contactId)
     FlagNewReply(QModelIndex(), false);
 }
 
-QModelIndex ContactTreeModel::FindContactNode(const ContactData *record) const
-{
-    if (!m_nodeByRecordValid) {
-        m_nodeByRecord.clear();
-        visitBelow(&m_root, [this](const Node *group, int row, const Child &child) {
-            // a record has one node
-            m_nodeByRecord.insert(child.record, child.node
-                                                    ? std::pair{child.node, -1}
-                                                    : std::pair{const_cast<Node *>(group), row});
-            return true;
-        });
-        m_nodeByRecordValid = true;
-    }
-    const auto found = m_nodeByRecord.constFind(record);
-    if (found == m_nodeByRecord.cend())
-        return {};
-    const auto [node, row] = *found;
-    if (row < 0)
-        return indexOf(node);
-    // A sort since may have moved the contact within its group.
-    if (size_t(row) < node->children.size() && node->children[size_t(row)].record == record)
-        return childIndex(node, row);
-    for (size_t at = 0; at < node->children.size(); ++at) {
-        if (node->children[at].record == record)
-            return childIndex(node, int(at));
-    }
-    return {};
-}
-
 // --- changes in place -------------------------------------------------------------
 
 const ContactTreeModel::Label *ContactTreeModel::labelFor(const ContactData &record)
@@ -612,28 +405,14 @@ const ContactTreeModel::Label *ContactTreeModel::labelFor(const ContactData &rec
     return &label;
 }
 
-void ContactTreeModel::recordsChanged()
-{
-    m_nodeByRecord.clear();
-    m_nodeByRecordValid = false;
-    recordsEdited();
-}
-
 QModelIndex ContactTreeModel::addNode(const QModelIndex &parent, ContactData *record)
 {
     Node *p = groupNodeOf(parent);
     if (!p || !p->record->isGroup || !record)
         return {};
-    const int row = int(p->children.size());
-    beginInsertRows(indexOf(p), row, row);
     const Label *label = labelFor(*record);
-    Node *node = nullptr;
-    if (record->isGroup)
-        node = &m_nodes.emplace_back(Node{record, p, row, label, {}});
-    p->children.push_back(Child{record, label, node});
-    recordsChanged();
-    endInsertRows();
-    return childIndex(p, row);
+    recordsEdited();
+    return appendChild(p, record, label, record->isGroup);
 }
 
 void ContactTreeModel::removeNode(const QModelIndex &node)
@@ -641,14 +420,8 @@ void ContactTreeModel::removeNode(const QModelIndex &node)
     const Ref ref = refOf(node);
     if (!ref || ref.node == &m_root)
         return;
-    Node *parent = ref.parent;
-    const int row = ref.row;
-    beginRemoveRows(indexOf(parent), row, row);
-    // A group's node stays in m_nodes until the next rebuild, unreachable.
-    parent->children.erase(parent->children.begin() + row);
-    renumber(parent, row);
-    recordsChanged();
-    endRemoveRows();
+    recordsEdited();
+    removeChild(ref.parent, ref.row);
     emit ticksChanged();
 }
 
@@ -657,10 +430,8 @@ void ContactTreeModel::removeChildren(const QModelIndex &group)
     Node *g = groupNodeOf(group);
     if (!g || g->children.empty())
         return;
-    beginRemoveRows(indexOf(g), 0, int(g->children.size()) - 1);
-    g->children.clear();
-    recordsChanged();
-    endRemoveRows();
+    recordsEdited();
+    removeAllChildren(g);
     emit ticksChanged();
 }
 
@@ -670,59 +441,10 @@ bool ContactTreeModel::moveNode(const QModelIndex &node, const QModelIndex &newP
     Node *target = groupNodeOf(newParent);
     if (!ref || ref.node == &m_root || !target || !target->record->isGroup)
         return false;
-    if (ref.node) {
-        for (const Node *above = target; above; above = above->parent) {
-            if (above == ref.node)
-                return false;
-        }
-    }
-    Node *source = ref.parent;
-    const int row = ref.row;
-    const int last = int(target->children.size());
-    if (source == target && row == last - 1)
-        return true; // already the last child
-    if (ref.node) {
-        // A group's index names its own node, which the move keeps.
-        if (!beginMoveRows(indexOf(source), row, row, indexOf(target), last))
-            return false;
-        const Child child = source->children[size_t(row)];
-        source->children.erase(source->children.begin() + row);
-        renumber(source, row);
-        ref.node->parent = target;
-        ref.node->row = int(target->children.size());
-        target->children.push_back(child);
-        recordsChanged();
-        endMoveRows();
-        return true;
-    }
-    // A contact's index names its group, which the move changes: the persistent
-    // indexes of both groups are put right by hand, as after a sort.
-    const QList<QPersistentModelIndex> parents{indexOf(source), indexOf(target)};
-    emit layoutAboutToBeChanged(parents);
-    const QModelIndexList before = persistentIndexList();
-    const Child child = source->children[size_t(row)];
-    source->children.erase(source->children.begin() + row);
-    renumber(source, row);
-    const int newRow = int(target->children.size());
-    target->children.push_back(child);
-    const quintptr sourceId = quintptr(source) | ContactTag;
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex &index : before) {
-        const quintptr id = index.internalId();
-        if (id == sourceId && index.row() == row)
-            after.append(childIndex(target, newRow));
-        else if (id == sourceId && index.row() > row)
-            after.append(createIndex(index.row() - 1, index.column(), id));
-        else if (id & ContactTag)
-            after.append(index);
-        else
-            after.append(createIndex(reinterpret_cast<const Node *>(id)->row, index.column(), id));
-    }
-    changePersistentIndexList(before, after);
-    recordsChanged();
-    emit layoutChanged(parents);
-    return true;
+    const Move move = moveChild(ref, target);
+    if (move == Move::Moved)
+        recordsEdited();
+    return move != Move::Refused;
 }
 
 void ContactTreeModel::relabel(const QModelIndex &node)
@@ -744,7 +466,7 @@ void ContactTreeModel::sortTree()
     // Called after every edit in place: a record may have moved to a group whose node
     // it has not.
     recordsEdited();
-    sortNodes({});
+    sortInOrder({});
 }
 
 bool ContactTreeModel::expandsAfterAdd(const QModelIndex &group) const
@@ -759,7 +481,7 @@ bool ContactTreeModel::expandsAfterAdd(const QModelIndex &group) const
 
 QModelIndex ContactTreeModel::nodeOfRecord(const ContactData *record) const
 {
-    return record == &m_rootRecord ? rootIndex() : FindContactNode(record);
+    return record == &m_rootRecord ? rootIndex() : findNode(record);
 }
 
 // --- walks ------------------------------------------------------------------------
@@ -807,15 +529,6 @@ QList<qint32> ContactTreeModel::recipientIds() const
         }
     }
     return ids;
-}
-
-void ContactTreeModel::forEachNode(const NodeVisitor &visit) const
-{
-    if (!visit(rootIndex(), *m_root.record))
-        return;
-    visitBelow(&m_root, [&](const Node *group, int row, const Child &child) {
-        return visit(childIndex(group, row), *child.record);
-    });
 }
 
 QString ContactTreeModel::hintText(const Ref &ref) const

@@ -1,29 +1,28 @@
 #pragma once
 // The message center's contact tree as an item model: the root, the groups and the
 // contacts of the session's lists, with the rules for ticks, unread marks, the search
-// filter, the order of siblings and the groups that stay expanded. A view only draws it.
+// filter, the order of siblings and the groups that stay expanded, over the generic
+// tree of RecordTree (nodes, rows, model signals). A view only draws it.
 
 #include "addressbook/contactslots.h"
 #include "addressbook/contactsorttable.h"
+#include "addressbook/recordtree.h"
 #include "core/contactdata.h"
 #include "core/session.h"
 
-#include <QAbstractItemModel>
 #include <QCollator>
-#include <QHash>
 #include <QList>
 #include <QModelIndexList>
 #include <QString>
 
 #include <deque>
-#include <functional>
 #include <optional>
 #include <vector>
 
 class OvikSettings;
 struct UserSettings;
 
-class ContactTreeModel : public QAbstractItemModel
+class ContactTreeModel : public RecordTree
 {
     Q_OBJECT
 public:
@@ -45,10 +44,6 @@ public:
         UnreadTicked = 6,
     };
 
-    // Called for every node in display order (pre-order from the root, the root
-    // included); returning false ends the walk.
-    using NodeVisitor = std::function<bool(const QModelIndex &node, ContactData &record)>;
-
     // From this many contacts on, a rebuild that finds the lists as the last one left
     // them (see recordsEdited) does not look at every record again.
     static constexpr qsizetype TrustedFrom = 50000;
@@ -60,17 +55,11 @@ public:
                      QObject *parent = nullptr);
     ~ContactTreeModel() override;
 
-    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
-    QModelIndex parent(const QModelIndex &child) const override;
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
+    // index, parent, rowCount, columnCount, rootIndex, record and forEachNode come
+    // from RecordTree; its root is labelled "Root" and always present.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    // The one top-level node, labelled "Root", always present.
-    QModelIndex rootIndex() const;
-    // The record behind a node (the root's own record for the root), or null.
-    ContactData *record(const QModelIndex &node) const;
     // The search text of the last rebuild, in lower case.
     QString filter() const { return m_filter; }
 
@@ -121,7 +110,7 @@ public:
     // rings. An id of no contact does nothing.
     void FlagNewReplyById(qint32 contactId);
     // The node that shows this record, or an invalid index.
-    QModelIndex FindContactNode(const ContactData *record) const;
+    QModelIndex FindContactNode(const ContactData *record) const { return findNode(record); }
 
     // --- changes in place, as the editing makes them --------------------------------
     // The view sees inserts, removals, moves and layout changes, so it keeps what is
@@ -163,7 +152,6 @@ public:
     QList<ContactData *> tickedContacts() const;
     // Their ids, each once: the recipients of a message.
     QList<qint32> recipientIds() const;
-    void forEachNode(const NodeVisitor &visit) const;
 
 signals:
     // A contact node got an unread reply: the window blinks the tray icon, shows the
@@ -182,34 +170,6 @@ signals:
     void listsRebuilt();
 
 private:
-    using Label = ContactLabel;
-
-    struct Node;
-    // One shown child of a group. Only groups have a node; a contact is known by its
-    // row in its group, and its index carries the group's node, tagged.
-    struct Child {
-        ContactData *record = nullptr;
-        const Label *label = nullptr;
-        Node *node = nullptr; // the group's own node; none for a contact
-    };
-    // The root or a group. Its label stays put until the next rebuild, which makes
-    // new nodes anyway.
-    struct Node {
-        ContactData *record = nullptr;
-        Node *parent = nullptr;
-        int row = 0;
-        const Label *label = nullptr;
-        std::vector<Child> children;
-    };
-    // What an index names: a group's node, or a contact row of its parent group.
-    struct Ref {
-        Node *node = nullptr; // none for a contact
-        Node *parent = nullptr;
-        int row = 0;
-        ContactData *record = nullptr;
-        explicit operator bool() const { return record != nullptr; }
-    };
-
     // What the lists were when the last rebuild found its tables and slots fitting
     // them. A big book that is still so (no list released or grew a record, no
     // change in place, no flow since) is not walked again by the next rebuild.
@@ -233,21 +193,14 @@ private:
     void takePreparedSlots();
     static void retire(ContactSlots &&retired);
     QModelIndex buildNodes();
-    void dropNodes();
-    Ref refOf(const QModelIndex &index) const;
-    Node *groupNodeOf(const QModelIndex &index) const;
-    QModelIndex indexOf(const Node *node) const;
-    QModelIndex childIndex(const Node *parent, int row) const;
-    QModelIndex indexOf(const Ref &ref) const;
-    template <class Visit> static bool visitBelow(const Node *top, Visit &&visit);
+    void dropTree();
     void setSubtreeState(const Ref &ref, bool on);
     static qint32 childrenTickBits(const Node *group);
     void updateGroupUpwards(Node *group);
     void sortChildren(Node *parent);
-    void sortNodes(const QList<Node *> &parents);
+    // Sorts the children of the parents (of every node when none) by TreeCompare.
+    void sortInOrder(const QList<Node *> &parents);
     const Label *labelFor(const ContactData &record);
-    static void renumber(Node *parent, int from);
-    void recordsChanged();
     void imageChanged(const QModelIndex &first, const QModelIndex &last);
     bool TreeCompare(const Child &left, const Child &right) const;
     QString hintText(const Ref &ref) const;
@@ -258,8 +211,6 @@ private:
     QCollator m_collator;
     ContactData m_rootRecord;
     Label m_rootLabel;
-    Node m_root;
-    std::deque<Node> m_nodes; // the groups, and groups added since the rebuild
     // Labels of the nodes added or relabelled since the last rebuild; the sort tables
     // are by list position and stay as the rebuild made them.
     std::deque<Label> m_editedLabels;
@@ -276,10 +227,6 @@ private:
     // before the reset; taken once that table is the one installed (its revision).
     std::optional<ContactSlots> m_preparedSlots;
     quint64 m_preparedRevision = 0;
-    // A record's group node and its row there when last seen (-1 for a group's own
-    // node); built when first needed.
-    mutable QHash<const ContactData *, std::pair<Node *, int>> m_nodeByRecord;
-    mutable bool m_nodeByRecordValid = false;
     // False from a ClearTree until the next RebuildTree.
     bool m_built = false;
     Checked m_checked;
