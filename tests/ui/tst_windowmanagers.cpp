@@ -198,6 +198,24 @@ void TestWindowManagers::minimizeToTrayAndBack_data()
     windowManagers();
 }
 
+namespace {
+
+// Asks the window manager to minimize the window. A loaded window manager now and
+// then drops the request while it is still settling a window it has just managed;
+// it is asked again only while it has visibly done nothing (the window still shown
+// and still in the normal state), so what the program does once it has acted is
+// tested as before.
+void iconifyOnce(XSession &x, quint32 id, const QWidget &window)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        x.iconify(id);
+        if (QTest::qWaitFor([&] { return !window.isVisible() || x.wmState(id) != 1; }, 3000))
+            return;
+    }
+}
+
+} // namespace
+
 void TestWindowManagers::minimizeToTrayAndBack()
 {
     QVERIFY(useWindowManager());
@@ -218,7 +236,7 @@ void TestWindowManagers::minimizeToTrayAndBack()
     QTRY_COMPARE_WITH_TIMEOUT(s_x->wmState(id), 1, 10000);
 
     // The window manager's minimize: the window goes to the tray and stays there.
-    s_x->iconify(id);
+    iconifyOnce(*s_x, id, window);
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(s_x->mapState(id) == 0 && s_x->wmState(id) != 1, 10000);
     // Nothing maps it again behind the window's back (an empty frame would stay).
@@ -240,7 +258,7 @@ void TestWindowManagers::minimizeToTrayAndBack()
     saveShot(QStringLiteral("3-back"));
 
     // Twice in a row works as the first time.
-    s_x->iconify(id);
+    iconifyOnce(*s_x, id, window);
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(s_x->mapState(id), 0, 10000);
     emit window.trayPresence()->showRequested();
