@@ -419,44 +419,51 @@ void TestContactTreeModel::bigAddressBookChangedWhileItIsLaidOut()
         }
         return lines;
     };
-    m_model->ClearTree();
-    ReadContacts(*m_session, book(12000, 0), {});
-    if (change.startsWith(QLatin1String("same "))) {
-        m_model->RebuildTree(QString());
-        m_model->ClearTree();
-        QStringList again = book(12000, 0);
-        again.append(QStringLiteral("12001\t11\t\tNewcomer\t555\t47\t0"));
-        ReadContacts(*m_session, again, {});
+    // On a busy machine the worker can finish before the event loop turns even once,
+    // and then nothing happened in between: the scene is played again (a few times at
+    // most) until something did.
+    const bool sameTexts = change.startsWith(QLatin1String("same "));
+    if (sameTexts)
         change = change.mid(5);
-    }
     int turns = 0;
-    QTimer meanwhile;
-    meanwhile.setInterval(0);
-    connect(&meanwhile, &QTimer::timeout, this, [&] {
-        ++turns;
-        if (change == QLatin1String("edit")) {
-            ContactData *record = m_session->ContactList.recordAt((turns * 101) % 12000);
-            record->name = QStringLiteral("Edited %1").arg(turns);
-            record->parentId = turns % 2 == 0 ? 12 : 11;
-        } else if (turns == turn) {
-            meanwhile.stop();
+    for (int attempt = 0; attempt < 5 && turns == 0; ++attempt) {
+        m_model->ClearTree();
+        ReadContacts(*m_session, book(12000, 0), {});
+        if (sameTexts) {
+            m_model->RebuildTree(QString());
             m_model->ClearTree();
-            if (change != QLatin1String("rebuild"))
-                ReadContacts(*m_session, book(9000, 5), {});
-            if (change != QLatin1String("read")) {
-                m_model->RebuildTree(change == QLatin1String("rebuild") ? QStringLiteral("name 1")
-                                                                        : QString());
-            }
+            QStringList again = book(12000, 0);
+            again.append(QStringLiteral("12001\t11\t\tNewcomer\t555\t47\t0"));
+            ReadContacts(*m_session, again, {});
         }
-    });
-    meanwhile.start();
-    m_model->RebuildTree(QString());
-    meanwhile.stop();
-    QVERIFY(turns > 0);
+        QTimer meanwhile;
+        meanwhile.setInterval(0);
+        connect(&meanwhile, &QTimer::timeout, this, [&] {
+            ++turns;
+            if (change == QLatin1String("edit")) {
+                ContactData *record = m_session->ContactList.recordAt((turns * 101) % 12000);
+                record->name = QStringLiteral("Edited %1").arg(turns);
+                record->parentId = turns % 2 == 0 ? 12 : 11;
+            } else if (turns == turn) {
+                meanwhile.stop();
+                m_model->ClearTree();
+                if (change != QLatin1String("rebuild"))
+                    ReadContacts(*m_session, book(9000, 5), {});
+                if (change != QLatin1String("read")) {
+                    m_model->RebuildTree(
+                        change == QLatin1String("rebuild") ? QStringLiteral("name 1") : QString());
+                }
+            }
+        });
+        meanwhile.start();
+        m_model->RebuildTree(QString());
+        meanwhile.stop();
 
-    ContactTreeModel fresh(*m_session, *m_settings, QCollator(QLocale(QLocale::English)));
-    fresh.RebuildTree(QString());
-    QCOMPARE(treeLines(*m_model), treeLines(fresh));
+        ContactTreeModel fresh(*m_session, *m_settings, QCollator(QLocale(QLocale::English)));
+        fresh.RebuildTree(QString());
+        QCOMPARE(treeLines(*m_model), treeLines(fresh));
+    }
+    QVERIFY(turns > 0);
 }
 
 void TestContactTreeModel::bigAddressBookBetweenRebuilds_data()
